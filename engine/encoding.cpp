@@ -1,0 +1,201 @@
+// Encoding detection (byte-order mark, UTF-8 validity, uchardet) and strict decoding with ICU.
+#include "engine/encoding.h"
+
+#include <uchardet.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/text.h"
+
+namespace tessalin {
+namespace {
+
+struct Bom {
+  std::string_view bytes;
+  const char* encoding;
+};
+
+// Longest first: the UTF-32LE mark begins with the UTF-16LE one.
+constexpr Bom kBoms[] = {
+    {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32LE"},
+    {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32BE"},
+    {std::string_view("\xEF\xBB\xBF", 3), "UTF-8"},
+    {std::string_view("\xFF\xFE", 2), "UTF-16LE"},
+    {std::string_view("\xFE\xFF", 2), "UTF-16BE"},
+};
+
+const Bom* find_bom(std::string_view bytes) {
+  for (const Bom& bom : kBoms) {
+    if (bytes.starts_with(bom.bytes)) return &bom;
+  }
+  return nullptr;
+}
+
+bool is_ascii(std::string_view bytes) {
+  for (unsigned char c : bytes) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+bool has_c1_bytes(std::string_view bytes) {
+  for (unsigned char c : bytes) {
+    if (c >= 0x80 && c <= 0x9F) return true;
+  }
+  return false;
+}
+
+bool same_name(std::string_view a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string hex_bytes(const char* bytes, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%s0x%02X", i ? " " : "", static_cast<unsigned char>(bytes[i]));
+    out += buf;
+  }
+  return out;
+}
+
+[[noreturn]] void invalid_byte(std::string_view bytes, std::size_t pos, std::size_t len, const std::string& enc) {
+  if (pos >= bytes.size()) pos = bytes.size() ? bytes.size() - 1 : 0;
+  if (len == 0 || pos + len > bytes.size()) len = bytes.size() - pos;
+  throw std::runtime_error("ungültige Bytefolge " + hex_bytes(bytes.data() + pos, len) + " an Position " +
+                           std::to_string(pos) + " in der Kodierung " + enc);
+}
+
+// Position of the first byte of `bytes` that does not begin a valid UTF-8 sequence.
+std::size_t first_invalid_utf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t probe = i;
+    const char32_t c = next_code_point(bytes, probe);
+    if (c == 0xFFFD && probe == i + 1) return i;
+    i = probe;
+  }
+  return bytes.size();
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+std::string icu_decode(std::string_view bytes, const std::string& encoding) {
+  UErrorCode error = U_ZERO_ERROR;
+  Converter source(ucnv_open(encoding.c_str(), &error));
+  if (U_FAILURE(error) || !source) throw std::runtime_error("unbekannte Kodierung: " + encoding);
+  error = U_ZERO_ERROR;
+  Converter target(ucnv_open("UTF-8", &error));
+  if (U_FAILURE(error) || !target) throw std::runtime_error("UTF-8-Kodierer nicht verfügbar");
+  error = U_ZERO_ERROR;
+  ucnv_setToUCallBack(source.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+
+  std::string out;
+  out.resize(bytes.size() + bytes.size() / 2 + 16);
+  char* out_pos = out.data();
+  const char* in_pos = bytes.data();
+  const char* in_end = bytes.data() + bytes.size();
+  UChar pivot[4096];
+  UChar* pivot_source = pivot;
+  UChar* pivot_target = pivot;
+  for (;;) {
+    error = U_ZERO_ERROR;
+    char* out_end = out.data() + out.size();
+    ucnv_convertEx(target.get(), source.get(), &out_pos, out_end, &in_pos, in_end, pivot, &pivot_source,
+                   &pivot_target, pivot + 4096, false, true, &error);
+    if (error == U_BUFFER_OVERFLOW_ERROR) {
+      const std::size_t used = static_cast<std::size_t>(out_pos - out.data());
+      out.resize(out.size() * 2);
+      out_pos = out.data() + used;
+      continue;
+    }
+    if (U_FAILURE(error)) {
+      char invalid[32];
+      int8_t invalid_len = sizeof invalid;
+      UErrorCode ignored = U_ZERO_ERROR;
+      ucnv_getInvalidChars(source.get(), invalid, &invalid_len, &ignored);
+      const std::size_t consumed = static_cast<std::size_t>(in_pos - bytes.data());
+      const std::size_t len = invalid_len > 0 ? static_cast<std::size_t>(invalid_len) : 1;
+      invalid_byte(bytes, consumed >= len ? consumed - len : 0, len, encoding);
+    }
+    break;
+  }
+  out.resize(static_cast<std::size_t>(out_pos - out.data()));
+  return out;
+}
+
+// CR LF and lone CR become LF, in place.
+void translate_line_ends(std::string& text) {
+  const std::size_t first = text.find('\r');
+  if (first == std::string::npos) return;
+  std::size_t w = first;
+  for (std::size_t r = first; r < text.size(); ++r) {
+    const char c = text[r];
+    if (c == '\r') {
+      text[w++] = '\n';
+      if (r + 1 < text.size() && text[r + 1] == '\n') ++r;
+    } else {
+      text[w++] = c;
+    }
+  }
+  text.resize(w);
+}
+
+}  // namespace
+
+std::string detect_encoding(std::string_view bytes) {
+  if (bytes.empty()) return "";
+  if (const Bom* bom = find_bom(bytes)) return bom->encoding;
+  if (is_valid_utf8(bytes)) return is_ascii(bytes) ? "ASCII" : "UTF-8";
+  std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
+                                                                                     uchardet_delete);
+  if (!detector) throw std::bad_alloc();
+  uchardet_handle_data(detector.get(), bytes.data(), bytes.size());
+  uchardet_data_end(detector.get());
+  std::string name = uchardet_get_charset(detector.get());
+  if (name == "ISO-8859-1" && has_c1_bytes(bytes)) name = "WINDOWS-1252";
+  return name;
+}
+
+std::string decode_text(std::string_view bytes, const std::string& encoding) {
+  std::string name = encoding;
+  if (const Bom* bom = find_bom(bytes)) {
+    bytes.remove_prefix(bom->bytes.size());
+    name = bom->encoding;
+  }
+  std::string text;
+  if (same_name(name, "UTF-8") || same_name(name, "UTF8")) {
+    if (!is_valid_utf8(bytes)) invalid_byte(bytes, first_invalid_utf8(bytes), 1, name);
+    text.assign(bytes);
+  } else if (same_name(name, "ASCII") || same_name(name, "US-ASCII")) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (static_cast<unsigned char>(bytes[i]) >= 0x80) invalid_byte(bytes, i, 1, name);
+    }
+    text.assign(bytes);
+  } else {
+    text = icu_decode(bytes, name);
+  }
+  translate_line_ends(text);
+  return text;
+}
+
+}  // namespace tessalin

@@ -1,0 +1,8 @@
+// .pdf documents: not read yet; every document gives nothing.
+#include "engine/readers/readers.h"
+
+namespace tessalin {
+
+FileOutcome read_pdf(const std::string&, const std::string&) { return FileOutcome::nothing(); }
+
+}  // namespace tessalin

@@ -1,0 +1,26 @@
+// Plain-text, comma-separated and web-page files: the whole file, decoded in its detected encoding,
+// is one text unit. Markup, separators and character references are ordinary characters.
+#include "engine/encoding.h"
+#include "engine/file_bytes.h"
+#include "engine/hit_records.h"
+#include "engine/platform/ansi_code_page.h"
+#include "engine/readers/readers.h"
+#include "engine/text.h"
+
+namespace tessalin {
+
+FileOutcome read_text_file(const std::string& file_path, const std::string& search_string) {
+  std::string encoding;
+  {
+    // The detector judges the bytes of the first reading; the text comes from a second one.
+    const std::string raw_data = read_file_bytes(file_path);
+    encoding = detect_encoding(raw_data);
+  }
+  if (encoding.empty()) encoding = ansi_code_page();
+  const std::string text = to_lower(decode_text(read_file_bytes(file_path), encoding));
+  if (!contains_term(text, search_string)) return FileOutcome::nothing();
+  result_add_to_dic(search_string, file_path, text, resultdic);
+  return FileOutcome::hit(file_path);
+}
+
+}  // namespace tessalin

@@ -1,0 +1,8 @@
+// .xls documents: not read yet; every document gives nothing.
+#include "engine/readers/readers.h"
+
+namespace tessalin {
+
+FileOutcome read_xls(const std::string&, const std::string&) { return FileOutcome::nothing(); }
+
+}  // namespace tessalin

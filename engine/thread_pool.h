@@ -1,0 +1,136 @@
+// A pool of worker threads with tasks and completion callbacks.
+//
+// Workers start lazily: submitting a task starts a new worker when no worker is idle and fewer than
+// the maximum exist. Tasks start in submission order. A completion callback attached to a running or
+// waiting task runs on the worker right after the task ends; attached to a finished task it runs at
+// once on the attaching thread. An ordinary failure leaving a callback is swallowed; thread
+// cancellation is never swallowed. The pool knows nothing of documents.
+#pragma once
+
+#include <cxxabi.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace tessalin {
+
+// min(32, processors + 4), where an unknown processor count counts as 1.
+std::size_t default_worker_count(unsigned processors);
+std::size_t default_worker_count();
+
+// The shared state of one submitted call: its result or the failure that left it.
+template <typename T>
+class Task {
+ public:
+  using Callback = std::function<void(const Task&)>;
+
+  bool done() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
+  }
+  // Only meaningful once done(): the call's result, or its failure.
+  const std::optional<T>& result() const { return result_; }
+  const std::exception_ptr& failure() const { return failure_; }
+
+ private:
+  friend class ThreadPool;
+  template <typename U>
+  friend class TaskRunner;
+
+  mutable std::mutex mutex_;
+  bool done_ = false;
+  std::optional<T> result_;
+  std::exception_ptr failure_;
+  std::vector<Callback> callbacks_;
+};
+
+class ThreadPool {
+ public:
+  explicit ThreadPool(std::size_t max_workers = default_worker_count());
+  // Leaves the pool: waits for every task and callback, then ends the workers.
+  ~ThreadPool();
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
+
+  template <typename F>
+  auto submit(F call) -> std::shared_ptr<Task<decltype(call())>> {
+    using T = decltype(call());
+    auto task = std::make_shared<Task<T>>();
+    enqueue([task, call = std::move(call)]() mutable { run_task(*task, call); });
+    return task;
+  }
+
+  template <typename T>
+  static void add_done_callback(const std::shared_ptr<Task<T>>& task, typename Task<T>::Callback callback) {
+    {
+      std::lock_guard<std::mutex> lock(task->mutex_);
+      if (!task->done_) {
+        task->callbacks_.push_back(std::move(callback));
+        return;
+      }
+    }
+    invoke_callback(callback, *task);
+  }
+
+  // Waits for every submitted task and its callbacks and joins the workers. Idempotent.
+  void shutdown();
+
+  std::size_t max_workers() const { return max_workers_; }
+  // Workers started so far.
+  std::size_t worker_count() const;
+
+ private:
+  template <typename T, typename F>
+  static void run_task(Task<T>& task, F& call);
+  template <typename T>
+  static void invoke_callback(const typename Task<T>::Callback& callback, const Task<T>& task);
+  static void swallow_ordinary_failure(const std::function<void()>& body);
+
+  void enqueue(std::function<void()> job);
+  void worker_loop();
+
+  const std::size_t max_workers_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> workers_;
+  std::size_t idle_tokens_ = 0;
+  bool shutting_down_ = false;
+};
+
+template <typename T, typename F>
+void ThreadPool::run_task(Task<T>& task, F& call) {
+  std::optional<T> result;
+  std::exception_ptr failure;
+  try {
+    result.emplace(call());
+  } catch (abi::__forced_unwind&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  std::vector<typename Task<T>::Callback> callbacks;
+  {
+    std::lock_guard<std::mutex> lock(task.mutex_);
+    task.result_ = std::move(result);
+    task.failure_ = failure;
+    task.done_ = true;
+    callbacks.swap(task.callbacks_);
+  }
+  for (const auto& callback : callbacks) invoke_callback(callback, task);
+}
+
+template <typename T>
+void ThreadPool::invoke_callback(const typename Task<T>::Callback& callback, const Task<T>& task) {
+  swallow_ordinary_failure([&] { callback(task); });
+}
+
+}  // namespace tessalin

@@ -1,0 +1,111 @@
+// Lower-casing against ICU itself, white-space stripping and code-point stepping.
+#include "engine/text.h"
+
+#include <gtest/gtest.h>
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tessalin {
+namespace {
+
+std::string icu_lower(std::string_view s) {
+  std::string out;
+  icu::StringByteSink<std::string> sink(&out);
+  UErrorCode error = U_ZERO_ERROR;
+  icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink, nullptr,
+                            error);
+  EXPECT_FALSE(U_FAILURE(error));
+  return out;
+}
+
+TEST(ToLower, MatchesIcuOnChosenCases) {
+  const std::vector<std::string> cases = {
+      "",
+      "ABC xyz",
+      "ÄÖÜ STRASSE Straße ẞ",
+      "ΟΔΟΣ",                       // final sigma at the end
+      "ΟΔΟΣa",                      // sigma inside a word with an ASCII neighbour
+      "ΟΔΟΣ. ΟΔΟΣ:x ΟΔΟΣ'S",        // case-ignorable ASCII between sigma and letters
+      "AΣ", "Σ", " Σ ", "AΣ1", "1Σ", "A.Σ", "Σ.A", "AΣ\u0301", "A\u0301Σ B",
+      "İstanbul I",                 // İ becomes i + U+0307 in the root locale
+      std::string("A\0B\xC3\x84", 4 + 1),
+      "\xFF\xFE invalid \xC3 bytes \xE2\x82",
+      "Ⱥ Ⱦ ᏸ 𐐀 ǅ Ω K Å",
+      "MIXED Ελληνικά ΚΕΙΜΕΝΟ ΣΟΦΟΣ, ΣΟΦΟΣ; ΣΟΦΟΣ!",
+  };
+  for (const std::string& s : cases) EXPECT_EQ(to_lower(s), icu_lower(s)) << s;
+}
+
+TEST(ToLower, MatchesIcuOnRandomStrings) {
+  const std::vector<std::string> alphabet = {
+      "A", "z", "Q", " ", "\n", ".", ":", "'", "^", "`", ",", "1", "-", "_", std::string(1, '\0'),
+      "Σ", "σ", "ς", "İ", "I", "ẞ", "Ä", "ö", "\u0301", "\u0345", "\u00AD", "Ⱥ", "Ω", "ǅ", "𐐀", "😀",
+      "\xC3", "\x80", "\xFF", "\xE2\x82", "\xED\xA0\x80", "Ᾰ", "ᾈ", "ŉ", "\u200B", "\u2019", "·"};
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int round = 0; round < 20000; ++round) {
+    std::string s;
+    for (int k = length(rng); k > 0; --k) s += alphabet[pick(rng)];
+    ASSERT_EQ(to_lower(s), icu_lower(s)) << "input of round " << round;
+  }
+}
+
+TEST(ToLower, MatchesIcuOnEveryCodePoint) {
+  std::string all;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    append_utf8(all, c);
+    all += (c % 7 == 0) ? " " : "";
+  }
+  EXPECT_EQ(to_lower(all), icu_lower(all));
+}
+
+TEST(StripWhiteSpace, RemovesExactlyTheListedCodePoints) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"  term  ", "term"},
+      {"\t\n\v\f\r term \x1C\x1D\x1E\x1F", "term"},
+      {"\u0085\u00A0\u1680 a b \u2000\u200A\u2028\u2029\u202F\u205F\u3000", "a b"},
+      {"\u200Bterm\u200B", "\u200Bterm\u200B"},  // zero-width space is not white space here
+      {"\u180Eterm", "\u180Eterm"},
+      {"   ", ""},
+      {"", ""},
+      {"ä", "ä"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(strip_white_space(c.in), c.out) << c.in;
+}
+
+TEST(CodePointStepping, CountsCodePointsNotBytes) {
+  const std::string text = "aä€😀b";
+  EXPECT_EQ(step_forward_code_points(text, 0, 2), 3u);
+  EXPECT_EQ(step_forward_code_points(text, 0, 4), 10u);
+  EXPECT_EQ(step_forward_code_points(text, 0, 99), text.size());
+  EXPECT_EQ(step_back_code_points(text, text.size(), 2), 6u);
+  EXPECT_EQ(step_back_code_points(text, 3, 99), 0u);
+}
+
+TEST(Utf8Validity, RejectsMalformedSequences) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"plain ascii text that is longer than eight bytes", true},
+      {"Müller €", true},
+      {"\xEF\xBF\xBD", true},
+      {"\xC3", false},
+      {"\xC0\xAF", false},          // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"abcdefgh\xFF", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+}  // namespace
+}  // namespace tessalin
