@@ -7,7 +7,7 @@ cd "$root"
 
 bash tools/setup.sh
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 # Window tests need an X server; use the caller's when there is one.
 xrun=()
 if [ -z "${DISPLAY:-}" ]; then xrun=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
