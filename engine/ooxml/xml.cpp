@@ -25,15 +25,15 @@ int checked_size(std::string_view bytes, std::string_view part_name) {
   return static_cast<int>(bytes.size());
 }
 
-std::string error_text(const xmlError* error, std::string_view part_name) {
+}  // namespace
+
+std::string not_well_formed_message(const xmlError* error, std::string_view part_name) {
   std::string text = "Teil " + std::string(part_name) + " ist kein wohlgeformtes XML";
   if (error == nullptr || error->message == nullptr) return text;
   std::string message = error->message;
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
   return text + " (Zeile " + std::to_string(error->line) + ": " + message + ")";
 }
-
-}  // namespace
 
 void silence_xml_errors() {
   static std::once_flag once;
@@ -54,7 +54,7 @@ XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name) {
   if (!ctxt) throw std::runtime_error("Teil " + std::string(part_name) + ": kein XML-Parser verfügbar");
   XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), size, nullptr, nullptr, kXmlParseOptions));
   if (!doc || !ctxt->wellFormed || !ctxt->nsWellFormed || xmlDocGetRootElement(doc.get()) == nullptr) {
-    throw std::runtime_error(error_text(xmlCtxtGetLastError(ctxt.get()), part_name));
+    throw std::runtime_error(not_well_formed_message(xmlCtxtGetLastError(ctxt.get()), part_name));
   }
   return doc;
 }
@@ -67,7 +67,7 @@ XmlTextReaderPtr open_xml_reader(std::string_view bytes, std::string_view part_n
   return reader;
 }
 
-std::string parse_error_message(std::string_view part_name) { return error_text(xmlGetLastError(), part_name); }
+std::string parse_error_message(std::string_view part_name) { return not_well_formed_message(xmlGetLastError(), part_name); }
 
 bool is_element(const xmlNode* node, std::string_view ns_uri, std::string_view local_name) {
   if (node == nullptr || node->type != XML_ELEMENT_NODE) return false;

@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 
 #include <memory>
@@ -46,6 +47,9 @@ XmlTextReaderPtr open_xml_reader(std::string_view bytes, std::string_view part_n
 // "Teil <part_name> ist kein wohlgeformtes XML (Zeile N: message)" from libxml2's last error of
 // this thread, for a failure that just happened in the calling thread.
 std::string parse_error_message(std::string_view part_name);
+
+// "Teil <part_name> ist kein wohlgeformtes XML", with " (Zeile N: message)" when `error` has one.
+std::string not_well_formed_message(const xmlError* error, std::string_view part_name);
 
 // Whether `node` is an element with this namespace URI and local name. An empty `ns_uri` matches an
 // element in no namespace only.

@@ -1,0 +1,116 @@
+// SAX2 parsing with libxml2: C callbacks that catch everything and stop the parser.
+#include "engine/ooxml/sax.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/ooxml/xml.h"
+
+namespace tessalin::ooxml {
+namespace {
+
+std::string_view view(const xmlChar* text) { return as_view(text); }
+
+struct ParseState {
+  SaxHandler* handler;
+  xmlParserCtxt* ctxt;
+  std::exception_ptr failure;
+};
+
+ParseState* state_of(void* ctx) {
+  auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
+  return static_cast<ParseState*>(ctxt->_private);
+}
+
+// Runs `f`; an exception is kept and stops the parser, so nothing unwinds through libxml2.
+template <typename F>
+void guarded(void* ctx, F&& f) {
+  ParseState* state = state_of(ctx);
+  if (state->failure) return;
+  try {
+    f(*state->handler);
+  } catch (...) {
+    state->failure = std::current_exception();
+    xmlStopParser(state->ctxt);
+  }
+}
+
+extern "C" void on_start(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int, const xmlChar**,
+                         int nb_attributes, int, const xmlChar** attributes) {
+  guarded(ctx, [&](SaxHandler& h) {
+    h.start_element(view(uri), view(localname), SaxAttributes(attributes, nb_attributes));
+  });
+}
+
+extern "C" void on_end(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri) {
+  guarded(ctx, [&](SaxHandler& h) { h.end_element(view(uri), view(localname)); });
+}
+
+extern "C" void on_characters(void* ctx, const xmlChar* text, int len) {
+  guarded(ctx, [&](SaxHandler& h) {
+    h.characters(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len)));
+  });
+}
+
+struct ParserCtxtFree {
+  void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+}  // namespace
+
+std::string_view SaxAttributes::local_name(std::size_t i) const { return view(raw_[i * 5]); }
+std::string_view SaxAttributes::ns_uri(std::size_t i) const { return view(raw_[i * 5 + 2]); }
+std::string_view SaxAttributes::value(std::size_t i) const {
+  const auto* begin = reinterpret_cast<const char*>(raw_[i * 5 + 3]);
+  const auto* end = reinterpret_cast<const char*>(raw_[i * 5 + 4]);
+  return begin == nullptr ? std::string_view() : std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+std::string_view SaxAttributes::find(std::string_view ns_uri, std::string_view local, bool* found) const {
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (local_name(i) == local && this->ns_uri(i) == ns_uri) {
+      if (found != nullptr) *found = true;
+      return value(i);
+    }
+  }
+  if (found != nullptr) *found = false;
+  return {};
+}
+
+void parse_xml_sax(std::string_view bytes, std::string_view part_name, SaxHandler& handler) {
+  silence_xml_errors();
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+    throw std::runtime_error("Teil " + std::string(part_name) + " ist zu groß für den XML-Leser");
+  }
+  if (bytes.empty()) throw std::runtime_error(not_well_formed_message(nullptr, part_name) + " (leer)");
+  std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
+      xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+  if (!ctxt) throw std::runtime_error(parse_error_message(part_name));
+
+  // Our callbacks only; no tree is built. The context frees ctxt->sax itself.
+  xmlSAXHandler* sax = ctxt->sax;
+  std::memset(sax, 0, sizeof(*sax));
+  sax->initialized = XML_SAX2_MAGIC;
+  sax->startElementNs = on_start;
+  sax->endElementNs = on_end;
+  sax->characters = on_characters;
+  sax->cdataBlock = on_characters;
+  xmlCtxtUseOptions(ctxt.get(), kXmlParseOptions);
+
+  ParseState state{&handler, ctxt.get(), nullptr};
+  ctxt->_private = &state;
+  xmlParseDocument(ctxt.get());
+  if (state.failure) std::rethrow_exception(state.failure);
+  if (!ctxt->wellFormed || !ctxt->nsWellFormed) {
+    throw std::runtime_error(not_well_formed_message(xmlCtxtGetLastError(ctxt.get()), part_name));
+  }
+}
+
+}  // namespace tessalin::ooxml
