@@ -3,8 +3,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/xmlIO.h>
 
 #include <climits>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -90,23 +92,35 @@ void parse_xml_sax(std::string_view bytes, std::string_view part_name, SaxHandle
     throw std::runtime_error("Teil " + std::string(part_name) + " ist zu groß für den XML-Leser");
   }
   if (bytes.empty()) throw std::runtime_error(not_well_formed_message(nullptr, part_name) + " (leer)");
-  std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
-      xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
-  if (!ctxt) throw std::runtime_error(parse_error_message(part_name));
+  // Our callbacks only; no tree is built.
+  xmlSAXHandler sax;
+  std::memset(&sax, 0, sizeof(sax));
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = on_start;
+  sax.endElementNs = on_end;
+  sax.characters = on_characters;
+  sax.cdataBlock = on_characters;
 
-  // Our callbacks only; no tree is built. The context frees ctxt->sax itself.
-  xmlSAXHandler* sax = ctxt->sax;
-  std::memset(sax, 0, sizeof(*sax));
-  sax->initialized = XML_SAX2_MAGIC;
-  sax->startElementNs = on_start;
-  sax->endElementNs = on_end;
-  sax->characters = on_characters;
-  sax->cdataBlock = on_characters;
+  // The push parser reads the bytes chunk by chunk and lets go of what it has parsed, so memory stays
+  // small beside the caller's bytes and no size limit on the lookahead applies to a big part. The
+  // first bytes go in at creation for the encoding detection.
+  const std::size_t head = std::min<std::size_t>(bytes.size(), 4);
+  std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
+      xmlCreatePushParserCtxt(&sax, nullptr, bytes.data(), static_cast<int>(head), nullptr));
+  if (!ctxt) throw std::runtime_error(parse_error_message(part_name));
   xmlCtxtUseOptions(ctxt.get(), kXmlParseOptions);
 
   ParseState state{&handler, ctxt.get(), nullptr};
   ctxt->_private = &state;
-  xmlParseDocument(ctxt.get());
+  constexpr std::size_t kChunk = 256 * 1024;
+  std::size_t at = head;
+  do {
+    const std::size_t length = std::min(kChunk, bytes.size() - at);
+    const bool last = at + length == bytes.size();
+    const int error = xmlParseChunk(ctxt.get(), bytes.data() + at, static_cast<int>(length), last ? 1 : 0);
+    at += length;
+    if (error != 0 || state.failure || ctxt->disableSAX) break;
+  } while (at < bytes.size());
   if (state.failure) std::rethrow_exception(state.failure);
   if (!ctxt->wellFormed || !ctxt->nsWellFormed) {
     throw std::runtime_error(not_well_formed_message(xmlCtxtGetLastError(ctxt.get()), part_name));

@@ -17,7 +17,7 @@ bool is_w(std::string_view uri) { return uri == kW || uri == kStrictW; }
 // Depths: w:document 1, w:body 2, body paragraph 3, its runs and hyperlinks 4, a hyperlink's runs 5.
 class BodyParagraphs : public ooxml::SaxHandler {
  public:
-  BodyParagraphs(std::string_view part_name, std::vector<std::string>& out) : part_name_(part_name), out_(out) {}
+  BodyParagraphs(std::string_view part_name, const ParagraphVisitor& visit) : part_name_(part_name), visit_(visit) {}
 
   void start_element(std::string_view uri, std::string_view local, const ooxml::SaxAttributes& attrs) override {
     ++depth_;
@@ -35,7 +35,7 @@ class BodyParagraphs : public ooxml::SaxHandler {
     if (!in_body_) return;
     if (depth_ == 3) {
       in_paragraph_ = w && local == "p";
-      if (in_paragraph_) out_.emplace_back();
+      if (in_paragraph_) text_.clear();
       return;
     }
     if (!in_paragraph_) return;
@@ -55,18 +55,21 @@ class BodyParagraphs : public ooxml::SaxHandler {
     if (depth_ == text_depth_) text_depth_ = 0;
     if (depth_ == run_depth_) run_depth_ = 0;
     if (depth_ == 4) in_hyperlink_ = false;
-    if (depth_ == 3) in_paragraph_ = false;
+    if (depth_ == 3 && in_paragraph_) {
+      in_paragraph_ = false;
+      visit_(text_);
+    }
     if (depth_ == 2) in_body_ = false;
     --depth_;
   }
 
   void characters(std::string_view text) override {
-    if (text_depth_ != 0 && depth_ == text_depth_) out_.back() += text;
+    if (text_depth_ != 0 && depth_ == text_depth_) text_ += text;
   }
 
  private:
   void run_child(std::string_view local, const ooxml::SaxAttributes& attrs) {
-    std::string& text = out_.back();
+    std::string& text = text_;
     if (local == "t") {
       text_depth_ = depth_;
     } else if (local == "tab" || local == "ptab") {
@@ -84,7 +87,8 @@ class BodyParagraphs : public ooxml::SaxHandler {
   }
 
   std::string_view part_name_;
-  std::vector<std::string>& out_;
+  const ParagraphVisitor& visit_;
+  std::string text_;  // of the open body paragraph
   int depth_ = 0;
   bool in_body_ = false;
   bool in_paragraph_ = false;
@@ -95,17 +99,29 @@ class BodyParagraphs : public ooxml::SaxHandler {
 
 }  // namespace
 
+void visit_docx_body_paragraphs_from_xml(std::string_view xml, std::string_view part_name,
+                                         const ParagraphVisitor& visit) {
+  BodyParagraphs handler(part_name, visit);
+  ooxml::parse_xml_sax(xml, part_name, handler);
+}
+
+void visit_docx_body_paragraphs(std::string package_bytes, const ParagraphVisitor& visit) {
+  const ooxml::Package package(std::move(package_bytes));
+  const std::string main = package.main_part({kWordDocumentContentType});
+  visit_docx_body_paragraphs_from_xml(package.read_part(main), main, visit);
+}
+
 std::vector<std::string> docx_body_paragraphs_from_xml(std::string_view xml, std::string_view part_name) {
   std::vector<std::string> paragraphs;
-  BodyParagraphs handler(part_name, paragraphs);
-  ooxml::parse_xml_sax(xml, part_name, handler);
+  visit_docx_body_paragraphs_from_xml(xml, part_name,
+                                      [&](std::string_view text) { paragraphs.emplace_back(text); });
   return paragraphs;
 }
 
 std::vector<std::string> docx_body_paragraphs(std::string package_bytes) {
-  const ooxml::Package package(std::move(package_bytes));
-  const std::string main = package.main_part({kWordDocumentContentType});
-  return docx_body_paragraphs_from_xml(package.read_part(main), main);
+  std::vector<std::string> paragraphs;
+  visit_docx_body_paragraphs(std::move(package_bytes), [&](std::string_view text) { paragraphs.emplace_back(text); });
+  return paragraphs;
 }
 
 }  // namespace tessalin
