@@ -26,15 +26,15 @@ struct ParseState {
   std::exception_ptr failure;
 };
 
-ParseState* state_of(void* ctx) {
-  auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
-  return static_cast<ParseState*>(ctxt->_private);
-}
-
 // Runs `f`; an exception is kept and stops the parser, so nothing unwinds through libxml2.
+// libxml2 parses the replacement text of a declared entity in a context of its own and sends those
+// events too; they come with that other context and are dropped, so that an entity reference adds
+// nothing, as in the trees of parse_xml.
 template <typename F>
 void guarded(void* ctx, F&& f) {
-  ParseState* state = state_of(ctx);
+  auto* ctxt = static_cast<xmlParserCtxt*>(ctx);
+  auto* state = static_cast<ParseState*>(ctxt->_private);
+  if (state == nullptr || state->ctxt != ctxt) return;
   if (state->failure) return;
   try {
     f(*state->handler);
@@ -62,7 +62,15 @@ extern "C" void on_characters(void* ctx, const xmlChar* text, int len) {
 }
 
 struct ParserCtxtFree {
-  void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+  void operator()(xmlParserCtxt* ctxt) const {
+    // An entity declaration makes libxml2 build a document for its DTD even without a tree handler;
+    // the context does not free it.
+    if (ctxt->myDoc != nullptr) {
+      xmlFreeDoc(ctxt->myDoc);
+      ctxt->myDoc = nullptr;
+    }
+    xmlFreeParserCtxt(ctxt);
+  }
 };
 
 }  // namespace

@@ -72,6 +72,12 @@ std::string ZipArchive::read(std::string_view name, std::size_t max_size) const 
   if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
     if (st.size > max_size) throw member_error(name, "größer als " + std::to_string(max_size) + " Bytes");
     size_hint = static_cast<std::size_t>(st.size);
+    // The stated size is the archive's claim; deflate inflates at most about 1032-fold, so a larger
+    // claim is not believed for the first allocation (the read below still finds the real size).
+    if (st.valid & ZIP_STAT_COMP_SIZE) {
+      const zip_uint64_t plausible = st.comp_size * 1032 + 65536;
+      if (size_hint > plausible) size_hint = static_cast<std::size_t>(plausible);
+    }
   }
 
   std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0));
