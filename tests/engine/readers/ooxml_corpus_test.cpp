@@ -69,6 +69,27 @@ TEST(DocxCorpus, BodyParagraphsMatchTheReference) {
   }
 }
 
+// Where the reference library differs, our own text for a few paragraphs, checked by eye.
+TEST(DocxCorpus, HyperlinkTextIsKept) {
+  if (testing::corpus_dir().empty()) GTEST_SKIP() << "no corpus beside the checkout";
+  struct Case {
+    const char* file;
+    std::size_t paragraph;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"par-hyperlinks.docx", 1, "One awesome hyperlink."},
+      {"par-hyperlinks.docx", 2, "Three hyperlinks: the first one here, the second one, and the third."},
+      {"par-hlink-frags.docx", 2, "Three with link to https://foo.com."},
+      {"par-rendered-page-breaks.docx", 2, "Page break in>><<this hyperlink and another one here>><<with text following"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> ours = docx_body_paragraphs(read_file_bytes(testing::corpus_dir() + "/docx/" + c.file));
+    ASSERT_GT(ours.size(), c.paragraph) << c.file;
+    EXPECT_EQ(ours[c.paragraph], c.text) << c.file;
+  }
+}
+
 TEST(PptxCorpus, ShapeTextsMatchTheReference) {
   if (testing::corpus_dir().empty()) GTEST_SKIP() << "no corpus beside the checkout";
   const nlohmann::json files = reference("pptx.json")["files"];
