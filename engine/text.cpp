@@ -260,14 +260,28 @@ namespace {
 enum : std::uint8_t { kAccept, kReject, kCont1, kCont2, kCont3, kAfterE0, kAfterED, kAfterF0, kAfterF4 };
 
 struct Utf8Automaton {
-  std::array<std::uint8_t, 256> byte_class{};
-  std::array<std::array<std::uint8_t, 12>, 9> next{};
+  // Row of a byte: for every state s, the next state (as a bit offset, s * 6) at bits [s * 6, s * 6 + 6).
+  // One table load per byte and a shift: the chain from byte to byte is a single shift.
+  std::array<std::uint64_t, 256> row{};
 
   Utf8Automaton() {
     // Classes: 0 ASCII, 1 80-8F, 2 90-9F, 3 A0-BF, 4 never valid, 5 C2-DF, 6 E0, 7 E1-EC EE-EF, 8 ED,
     // 9 F0, 10 F1-F3, 11 F4.
+    std::array<std::array<std::uint8_t, 12>, 9> next{};
+    for (auto& r : next) r.fill(kReject);
+    next[kAccept] = {kAccept, kReject, kReject, kReject, kReject, kCont1,
+                     kAfterE0, kCont2, kAfterED, kAfterF0, kCont3, kAfterF4};
+    for (int c : {1, 2, 3}) {
+      next[kCont1][c] = kAccept;
+      next[kCont2][c] = kCont1;
+      next[kCont3][c] = kCont2;
+    }
+    next[kAfterE0][3] = kCont1;
+    next[kAfterED][1] = next[kAfterED][2] = kCont1;
+    next[kAfterF0][2] = next[kAfterF0][3] = kCont2;
+    next[kAfterF4][1] = kCont2;
     for (int b = 0; b < 256; ++b) {
-      std::uint8_t c = 4;
+      int c = 4;
       if (b < 0x80) c = 0;
       else if (b < 0x90) c = 1;
       else if (b < 0xA0) c = 2;
@@ -280,19 +294,10 @@ struct Utf8Automaton {
       else if (b == 0xF0) c = 9;
       else if (b < 0xF4) c = 10;
       else if (b == 0xF4) c = 11;
-      byte_class[b] = c;
+      for (int state = 0; state < 9; ++state) {
+        row[b] |= static_cast<std::uint64_t>(next[state][c] * 6) << (state * 6);
+      }
     }
-    for (auto& row : next) row.fill(kReject);
-    next[kAccept] = {kAccept, kReject, kReject, kReject, kReject, kCont1, kAfterE0, kCont2, kAfterED, kAfterF0, kCont3, kAfterF4};
-    for (std::uint8_t c : {1, 2, 3}) {
-      next[kCont1][c] = kAccept;
-      next[kCont2][c] = kCont1;
-      next[kCont3][c] = kCont2;
-    }
-    next[kAfterE0][3] = kCont1;
-    next[kAfterED][1] = next[kAfterED][2] = kCont1;
-    next[kAfterF0][2] = next[kAfterF0][3] = kCont2;
-    next[kAfterF4][1] = kCont2;
   }
 };
 
@@ -307,22 +312,21 @@ bool is_valid_utf8(std::string_view text) {
   const Utf8Automaton& a = utf8_automaton();
   const std::size_t n = text.size();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  std::uint8_t state = kAccept;
+  std::uint64_t state = kAccept * 6;
   std::size_t i = 0;
-  while (i + 16 <= n) {
-    std::uint64_t lo, hi;
-    std::memcpy(&lo, p + i, 8);
-    std::memcpy(&hi, p + i + 8, 8);
-    if (state == kAccept && ((lo | hi) & 0x8080808080808080ull) == 0) {
-      i += 16;
+  while (i + 32 <= n) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if (state == kAccept * 6 && ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) == 0) {
+      i += 32;
       continue;
     }
-    for (int k = 0; k < 16; ++k) state = a.next[state][a.byte_class[p[i + k]]];
-    if (state == kReject) return false;
-    i += 16;
+    for (int k = 0; k < 32; ++k) state = (a.row[p[i + k]] >> state) & 63;
+    if (state == kReject * 6) return false;
+    i += 32;
   }
-  for (; i < n; ++i) state = a.next[state][a.byte_class[p[i]]];
-  return state == kAccept;
+  for (; i < n; ++i) state = (a.row[p[i]] >> state) & 63;
+  return state == kAccept * 6;
 }
 
 bool contains_term(std::string_view lowered_unit, std::string_view search_string) {
