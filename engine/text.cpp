@@ -12,6 +12,7 @@
 #include <cstring>
 #include <array>
 #include <cstdint>
+#include <vector>
 #include <stdexcept>
 
 namespace tessalin {
@@ -49,6 +50,29 @@ struct LowerTables {
       two_len[cp] = static_cast<std::uint8_t>(out.size());
     }
     two_slow[0x3A3] = true;  // GREEK CAPITAL LETTER SIGMA: final or not depends on its word
+    build_pair_tables();
+  }
+
+  // For the block path: the output byte for an input byte given its neighbour, with kSpecial set where
+  // the byte is not part of an ASCII or two-byte-to-two-byte code point. lead[b][next] serves bytes
+  // that are not continuation bytes, trail[previous][b] continuation bytes.
+  // Both live in `pairs`: lead at [a * 256 + b], trail at [65536 + a * 256 + b].
+  static constexpr std::uint16_t kSpecial = 0x100;
+  std::vector<std::uint16_t> pairs = std::vector<std::uint16_t>(2 * 256 * 256, kSpecial);
+
+  void build_pair_tables() {
+    for (unsigned a = 0; a < 256; ++a) {
+      for (unsigned b = 0; b < 256; ++b) {
+        std::uint16_t* lead = pairs.data();
+        std::uint16_t* trail = pairs.data() + 65536;
+        if (a < 0x80) lead[a * 256 + b] = static_cast<std::uint8_t>(ascii[a]);
+        if (a < 0xC2 || a > 0xDF || (b & 0xC0) != 0x80) continue;
+        const unsigned cp = ((a & 0x1Fu) << 6) | (b & 0x3Fu);
+        if (two_slow[cp] || two_len[cp] != 2) continue;
+        lead[a * 256 + b] = static_cast<std::uint8_t>(two[cp][0]);
+        trail[a * 256 + b] = static_cast<std::uint8_t>(two[cp][1]);
+      }
+    }
   }
 };
 
@@ -87,6 +111,62 @@ std::size_t fast_output_length(const LowerTables& t, std::string_view s, std::si
   return len;
 }
 
+constexpr std::size_t kBlock = 64;
+
+std::uint64_t lower_ascii_word(std::uint64_t word) {
+  const std::uint64_t ge_a = word + 0x3F3F3F3F3F3F3F3Full;  // high bit set where byte >= 'A'
+  const std::uint64_t gt_z = word + 0x2525252525252525ull;  // high bit set where byte > 'Z'
+  return word | (((ge_a & ~gt_z) & 0x8080808080808080ull) >> 2);
+}
+
+// Lower-cases 64-byte blocks that hold only ASCII and two-byte code points whose lower case is two
+// bytes too (most Latin, Greek and Cyrillic text): every output byte then depends on its input byte and
+// one neighbour, and no branch depends on the text. Stops before the first block that holds anything
+// else, or near the end; gives the input position reached, always a code-point boundary, and advances w.
+std::size_t lower_blocks(const LowerTables& t, const unsigned char* in, std::size_t n, std::size_t i, char* out,
+                         std::size_t& w) {
+  while (i + kBlock + 1 <= n) {
+    const unsigned char* b = in + i;
+    std::uint64_t words[kBlock / 8];
+    std::memcpy(words, b, kBlock);
+    std::uint64_t any_high = 0;
+    for (std::uint64_t word : words) any_high |= word;
+    if ((any_high & 0x8080808080808080ull) == 0) {
+      for (std::size_t k = 0; k < kBlock / 8; ++k) words[k] = lower_ascii_word(words[k]);
+      std::memcpy(out + w, words, kBlock);
+      i += kBlock;
+      w += kBlock;
+      continue;
+    }
+    // Into a local block first: stores through a char pointer could alias the tables and the input.
+    const std::uint16_t* const pairs = t.pairs.data();
+    unsigned char bytes[kBlock + 2];
+    bytes[0] = i > 0 ? in[i - 1] : 0;
+    std::memcpy(bytes + 1, b, kBlock + 1);
+    unsigned char lowered[kBlock];
+    unsigned flags = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const unsigned c = bytes[k + 1];
+      // Branch-free choice between the two tables: a continuation byte looks at its predecessor,
+      // any other byte at its successor.
+      const unsigned is_trail = (c & 0xC0) == 0x80;
+      const unsigned mask = 0u - is_trail;
+      const unsigned first = (c & ~mask) | (bytes[k] & mask);
+      const unsigned second = (bytes[k + 2] & ~mask) | (c & mask);
+      const unsigned e = pairs[(is_trail << 16) | (first << 8) | second];
+      lowered[k] = static_cast<unsigned char>(e);
+      flags |= e;
+    }
+    if (flags & LowerTables::kSpecial) break;
+    std::memcpy(out + w, lowered, kBlock);
+    // A block that ends on the first byte of a two-byte code point hands that byte to the next one.
+    const std::size_t take = (b[kBlock - 1] & 0xE0) == 0xC0 ? kBlock - 1 : kBlock;
+    i += take;
+    w += take;
+  }
+  return i;
+}
+
 template <bool kCheck>
 bool lower_into(std::string_view s, std::string& out) {
   const LowerTables& t = lower_tables();
@@ -98,18 +178,11 @@ bool lower_into(std::string_view s, std::string& out) {
   std::size_t w = 0;
   std::size_t i = 0;
   std::size_t floor = 0;  // nothing before this input position is lower-cased again
+  std::size_t careful_until = 0;  // after a block that needed care, go byte by byte up to here
   while (i < n) {
-    // Eight ASCII bytes at a time: set bit 5 of every byte in 'A'..'Z'.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, in + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      const std::uint64_t ge_a = word + 0x3F3F3F3F3F3F3F3Full;  // high bit set where byte >= 'A'
-      const std::uint64_t gt_z = word + 0x2525252525252525ull;  // high bit set where byte > 'Z'
-      word |= ((ge_a & ~gt_z) & 0x8080808080808080ull) >> 2;
-      std::memcpy(out.data() + w, &word, 8);
-      i += 8;
-      w += 8;
+    if (i >= careful_until) {
+      i = lower_blocks(t, in, n, i, out.data(), w);
+      careful_until = i + kBlock;
     }
     if (i >= n) break;
     const unsigned char c = in[i];
