@@ -123,8 +123,12 @@ std::uint64_t lower_ascii_word(std::uint64_t word) {
 // bytes too (most Latin, Greek and Cyrillic text): every output byte then depends on its input byte and
 // one neighbour, and no branch depends on the text. Stops before the first block that holds anything
 // else, or near the end; gives the input position reached, always a code-point boundary, and advances w.
-std::size_t lower_blocks(const LowerTables& t, const unsigned char* in, std::size_t n, std::size_t i, char* out,
-                         std::size_t& w) {
+std::size_t lower_blocks(const LowerTables& t, const unsigned char* in, std::size_t n, std::size_t i,
+                         std::string& out_text, std::size_t& w) {
+  // Each block writes as many bytes as it reads, so room for the rest of the input at the same
+  // length suffices.
+  if (w + (n - i) + 8 > out_text.size()) out_text.resize(w + (n - i) + 8);
+  char* const out = out_text.data();
   while (i + kBlock + 1 <= n) {
     const unsigned char* b = in + i;
     std::uint64_t words[kBlock / 8];
@@ -172,20 +176,24 @@ bool lower_into(std::string_view s, std::string& out) {
   const LowerTables& t = lower_tables();
   const std::size_t n = s.size();
   const auto* in = reinterpret_cast<const unsigned char*>(s.data());
-  // Fast paths write at most two bytes per input byte (and four at a time for a two-byte code point).
-  out.resize(n * 2 + 8);
+  // Room for the text at its own length; the rare code points that grow make room for themselves.
+  out.resize(n + 8);
   advise_large_pages(out.data(), out.size());
   std::size_t w = 0;
+  const auto room_for = [&](std::size_t bytes) {
+    if (w + bytes > out.size()) out.resize(std::max(w + bytes, out.size() + out.size() / 2));
+  };
   std::size_t i = 0;
   std::size_t floor = 0;  // nothing before this input position is lower-cased again
   std::size_t careful_until = 0;  // after a block that needed care, go byte by byte up to here
   while (i < n) {
     if (i >= careful_until) {
-      i = lower_blocks(t, in, n, i, out.data(), w);
+      i = lower_blocks(t, in, n, i, out, w);
       careful_until = i + kBlock;
     }
     if (i >= n) break;
     const unsigned char c = in[i];
+    room_for(4);
     if (c < 0x80) {
       out[w++] = t.ascii[c];
       ++i;
@@ -212,7 +220,7 @@ bool lower_into(std::string_view s, std::string& out) {
     if (kCheck && !is_valid_utf8(stretch)) return false;
     std::string lowered;
     icu_lower_append(stretch, lowered);
-    if (w + lowered.size() + (n - end) * 2 + 8 > out.size()) out.resize(w + lowered.size() + (n - end) * 2 + 8);
+    room_for(lowered.size());
     std::memcpy(out.data() + w, lowered.data(), lowered.size());
     w += lowered.size();
     i = end;

@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             nullptr, error);
   if (U_FAILURE(error)) return 0;
   if (tessalin::to_lower(input) != expected) std::abort();
+  std::string checked;
+  const bool valid = tessalin::is_valid_utf8(input);
+  if (tessalin::to_lower_if_valid_utf8(input, checked) != valid) std::abort();
+  if (valid && checked != expected) std::abort();
   tessalin::strip_white_space(input);
   return 0;
 }
