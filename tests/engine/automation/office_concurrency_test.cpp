@@ -35,15 +35,18 @@ testing::FakeBehaviour slow_open(std::shared_ptr<testing::FakeNode> document) {
   };
 }
 
+// What Close and Quit give back.
+const FakeResult kNothing{Value()};
+
 std::shared_ptr<testing::FakeNode> word() {
   auto content = fake_node("content");
   content->on("Text", fake_text("Alter ÄRGER"));
   auto doc = fake_node("doc");
-  doc->on("Content", content).on("Close", Value());
+  doc->on("Content", content).on("Close", kNothing);
   auto documents = fake_node("documents");
   documents->on("Open", slow_open(doc));
   auto app = fake_node("word");
-  app->on("Documents", documents).on("Quit", Value());
+  app->on("Documents", documents).on("Quit", kNothing);
   return app;
 }
 
@@ -61,11 +64,11 @@ std::shared_ptr<testing::FakeNode> powerpoint() {
   auto slides = fake_node("slides");
   slides->items({slide});
   auto ppt = fake_node("ppt");
-  ppt->on("Slides", slides).on("Close", Value());
+  ppt->on("Slides", slides).on("Close", kNothing);
   auto presentations = fake_node("presentations");
   presentations->on("Open", slow_open(ppt));
   auto app = fake_node("powerpoint");
-  app->on("Presentations", presentations).on("Quit", Value());
+  app->on("Presentations", presentations).on("Quit", kNothing);
   return app;
 }
 
