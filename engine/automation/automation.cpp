@@ -34,6 +34,12 @@ Value Object::get(std::string_view name) const { return checked().get(name); }
 
 void Object::put(std::string_view name, const Value& value) const { checked().put(name, value); }
 
+Value Object::call(std::string_view name) const { return checked().call(name, {}, {}); }
+
+Value Object::call(std::string_view name, const std::vector<Value>& arguments) const {
+  return checked().call(name, arguments, {});
+}
+
 Value Object::call(std::string_view name, const std::vector<Value>& arguments,
                    const std::vector<NamedArgument>& named) const {
   return checked().call(name, arguments, named);

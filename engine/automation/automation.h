@@ -40,8 +40,11 @@ class Object {
 
   Value get(std::string_view name) const;
   void put(std::string_view name, const Value& value) const;
-  Value call(std::string_view name, const std::vector<Value>& arguments = {},
-             const std::vector<NamedArgument>& named = {}) const;
+  // A method call; the arguments keep the method's defaults where none are given.
+  Value call(std::string_view name) const;
+  Value call(std::string_view name, const std::vector<Value>& arguments) const;
+  Value call(std::string_view name, const std::vector<Value>& arguments,
+             const std::vector<NamedArgument>& named) const;
   // The collection's standard enumerator (its _NewEnum member).
   std::unique_ptr<Enumerator> enumerate() const;
 
