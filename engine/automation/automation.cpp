@@ -8,13 +8,20 @@ namespace {
 
 const char* kind_name(Value::Kind kind) {
   switch (kind) {
-    case Value::Kind::empty: return "leer";
-    case Value::Kind::null: return "null";
-    case Value::Kind::boolean: return "Wahrheitswert";
-    case Value::Kind::integer: return "Ganzzahl";
-    case Value::Kind::real: return "Zahl";
-    case Value::Kind::text: return "Text";
-    case Value::Kind::object: return "Objekt";
+    case Value::Kind::empty:
+      return "leer";
+    case Value::Kind::null:
+      return "null";
+    case Value::Kind::boolean:
+      return "Wahrheitswert";
+    case Value::Kind::integer:
+      return "Ganzzahl";
+    case Value::Kind::real:
+      return "Zahl";
+    case Value::Kind::text:
+      return "Text";
+    case Value::Kind::object:
+      return "Objekt";
   }
   return "?";
 }
@@ -80,10 +87,14 @@ const Object& Value::as_object() const {
 
 bool Value::is_true() const {
   switch (kind()) {
-    case Kind::boolean: return std::get<bool>(data_);
-    case Kind::integer: return std::get<std::int64_t>(data_) != 0;
-    case Kind::real: return std::get<double>(data_) != 0.0;
-    default: return false;
+    case Kind::boolean:
+      return std::get<bool>(data_);
+    case Kind::integer:
+      return std::get<std::int64_t>(data_) != 0;
+    case Kind::real:
+      return std::get<double>(data_) != 0.0;
+    default:
+      return false;
   }
 }
 

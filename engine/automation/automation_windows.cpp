@@ -2,9 +2,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// windows.h first: the OLE headers need its types.
 #include <windows.h>
+// clang-format off
 #include <objbase.h>
 #include <oleauto.h>
+// clang-format on
 
 #include <cstdio>
 #include <limits>
@@ -52,7 +55,9 @@ std::string hresult_text(HRESULT hr) {
   return text.empty() ? std::string(code) : text + " (" + code + ")";
 }
 
-[[noreturn]] void fail(HRESULT hr, const std::string& what) { throw AutomationError(what + ": " + hresult_text(hr)); }
+[[noreturn]] void fail(HRESULT hr, const std::string& what) {
+  throw AutomationError(what + ": " + hresult_text(hr));
+}
 
 // The failure an automation server reports about itself; its strings are freed on every way out.
 class ExceptionInfo {
@@ -169,7 +174,8 @@ void to_variant(const Value& value, VARIANT& out) {
       return;
     case Value::Kind::text: {
       const std::u16string units = utf16_from_code_points(value.as_text());
-      BSTR text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(units.data()), static_cast<UINT>(units.size()));
+      BSTR text =
+          SysAllocStringLen(reinterpret_cast<const OLECHAR*>(units.data()), static_cast<UINT>(units.size()));
       if (text == nullptr) throw AutomationError("Kein Speicher für einen Text");
       out.vt = VT_BSTR;
       out.bstrVal = text;
@@ -201,25 +207,39 @@ Value to_value(VARIANT& v) {
     return to_value(plain[0]);
   }
   switch (v.vt) {
-    case VT_EMPTY: return Value();
-    case VT_NULL: return Value::null();
-    case VT_BOOL: return Value::boolean(v.boolVal != VARIANT_FALSE);
-    case VT_I1: return Value::integer(v.cVal);
-    case VT_UI1: return Value::integer(v.bVal);
-    case VT_I2: return Value::integer(v.iVal);
-    case VT_UI2: return Value::integer(v.uiVal);
-    case VT_I4: return Value::integer(v.lVal);
-    case VT_UI4: return Value::integer(v.ulVal);
-    case VT_INT: return Value::integer(v.intVal);
-    case VT_UINT: return Value::integer(v.uintVal);
-    case VT_I8: return Value::integer(v.llVal);
+    case VT_EMPTY:
+      return Value();
+    case VT_NULL:
+      return Value::null();
+    case VT_BOOL:
+      return Value::boolean(v.boolVal != VARIANT_FALSE);
+    case VT_I1:
+      return Value::integer(v.cVal);
+    case VT_UI1:
+      return Value::integer(v.bVal);
+    case VT_I2:
+      return Value::integer(v.iVal);
+    case VT_UI2:
+      return Value::integer(v.uiVal);
+    case VT_I4:
+      return Value::integer(v.lVal);
+    case VT_UI4:
+      return Value::integer(v.ulVal);
+    case VT_INT:
+      return Value::integer(v.intVal);
+    case VT_UINT:
+      return Value::integer(v.uintVal);
+    case VT_I8:
+      return Value::integer(v.llVal);
     case VT_UI8:
       if (v.ullVal > static_cast<ULONGLONG>(std::numeric_limits<std::int64_t>::max())) {
         return Value::real(static_cast<double>(v.ullVal));
       }
       return Value::integer(static_cast<std::int64_t>(v.ullVal));
-    case VT_R4: return Value::real(v.fltVal);
-    case VT_R8: return Value::real(v.dblVal);
+    case VT_R4:
+      return Value::real(v.fltVal);
+    case VT_R8:
+      return Value::real(v.dblVal);
     case VT_BSTR:
       return Value::text(v.bstrVal ? code_points_of(v.bstrVal, SysStringLen(v.bstrVal)) : std::u32string());
     case VT_DISPATCH:
@@ -251,9 +271,9 @@ std::vector<DISPID> ComObject::ids_of(std::string_view name, const std::vector<N
   return ids;
 }
 
-void ComObject::invoke(DISPID member, WORD flags, const std::string& what, const std::vector<DISPID>& named_ids,
-                       const std::vector<const Value*>& named_values, const std::vector<Value>& arguments,
-                       VARIANT* result) {
+void ComObject::invoke(DISPID member, WORD flags, const std::string& what,
+                       const std::vector<DISPID>& named_ids, const std::vector<const Value*>& named_values,
+                       const std::vector<Value>& arguments, VARIANT* result) {
   Variants args(named_values.size() + arguments.size());
   for (std::size_t i = 0; i < named_values.size(); ++i) to_variant(*named_values[i], args[i]);
   for (std::size_t i = 0; i < arguments.size(); ++i) {

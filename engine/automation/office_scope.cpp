@@ -51,7 +51,8 @@ const OfficeApplication kPowerPointApplication{
      "PowerPoint.Application.14", "PowerPoint.Application.12"},
     "Presentations",
     false,
-    "Fehler: Keine kompatible PowerPoint-Anwendung gefunden. Bitte installieren Sie Microsoft Office oder WPS.",
+    "Fehler: Keine kompatible PowerPoint-Anwendung gefunden. Bitte installieren Sie Microsoft Office oder "
+    "WPS.",
 };
 
 const OfficeServices& office_services() { return services_in_use(); }

@@ -72,7 +72,8 @@ std::optional<std::u32string> document_text(const Object& doc) {
   return std::nullopt;
 }
 
-FileOutcome read_open_document(const Object& doc, const std::string& file_path, const std::string& search_string) {
+FileOutcome read_open_document(const Object& doc, const std::string& file_path,
+                               const std::string& search_string) {
   const std::optional<std::u32string> full_text = document_text(doc);
   if (!full_text) return FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + file_path);
   std::string lower_text;

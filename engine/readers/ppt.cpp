@@ -44,7 +44,8 @@ FileOutcome read_open_presentation(const Object& ppt, const std::string& file_pa
   const std::unique_ptr<automation::Enumerator> slides = ppt.get("Slides").as_object().enumerate();
   Value slide;
   while (slides->next(slide)) {
-    const std::unique_ptr<automation::Enumerator> shapes = slide.as_object().get("Shapes").as_object().enumerate();
+    const std::unique_ptr<automation::Enumerator> shapes =
+        slide.as_object().get("Shapes").as_object().enumerate();
     Value shape;
     while (shapes->next(shape)) {
       if (shape_holds_term(shape.as_object(), file_path, search_string)) return FileOutcome::hit(file_path);

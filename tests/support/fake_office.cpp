@@ -60,7 +60,8 @@ class FakeReference final : public automation::Dispatch {
   std::unique_ptr<automation::Enumerator> enumerate() override;
 
  private:
-  Value answer(std::string_view name, const std::vector<Value>& arguments, const std::vector<NamedArgument>& named) {
+  Value answer(std::string_view name, const std::vector<Value>& arguments,
+               const std::vector<NamedArgument>& named) {
     auto member = node_->members_.find(name);
     if (member == node_->members_.end()) throw AutomationError("Unbekannter Name " + std::string(name));
     return give(member->second(arguments, named), registry_, instance_);
@@ -115,7 +116,9 @@ FakeResult fake_text(std::string_view utf8) { return Value::text_utf8(utf8); }
 FakeResult fake_failure(std::string message) { return FakeResult::Failure{std::move(message)}; }
 
 FakeNode& FakeNode::on(const std::string& member, FakeResult result) {
-  members_[member] = [result](const std::vector<Value>&, const std::vector<NamedArgument>&) { return result; };
+  members_[member] = [result](const std::vector<Value>&, const std::vector<NamedArgument>&) {
+    return result;
+  };
   return *this;
 }
 
@@ -139,11 +142,17 @@ FakeNode& FakeNode::refuse_enumeration(std::string message) {
   return *this;
 }
 
-std::shared_ptr<FakeNode> fake_node(std::string label) { return std::make_shared<FakeNode>(std::move(label)); }
+std::shared_ptr<FakeNode> fake_node(std::string label) {
+  return std::make_shared<FakeNode>(std::move(label));
+}
 
-void FakeRegistry::add(const std::string& prog_id, Factory factory) { classes_[prog_id] = std::move(factory); }
+void FakeRegistry::add(const std::string& prog_id, Factory factory) {
+  classes_[prog_id] = std::move(factory);
+}
 
-void FakeRegistry::refuse(const std::string& prog_id, std::string message) { refused_[prog_id] = std::move(message); }
+void FakeRegistry::refuse(const std::string& prog_id, std::string message) {
+  refused_[prog_id] = std::move(message);
+}
 
 void FakeRegistry::fail_pause(int nth, std::string message) { failing_pauses_[nth] = std::move(message); }
 
@@ -156,7 +165,8 @@ void FakeRegistry::uninitialise_thread() { record(0, "uninitialise"); }
 
 Object FakeRegistry::create(std::string_view prog_id) {
   record(0, "create " + std::string(prog_id));
-  if (auto refused = refused_.find(prog_id); refused != refused_.end()) throw AutomationError(refused->second);
+  if (auto refused = refused_.find(prog_id); refused != refused_.end())
+    throw AutomationError(refused->second);
   auto found = classes_.find(prog_id);
   if (found == classes_.end()) throw AutomationError("Klasse nicht registriert: " + std::string(prog_id));
   int instance;
@@ -210,22 +220,28 @@ int FakeRegistry::live_references() const {
 }
 
 InstalledFakeOffice::InstalledFakeOffice(FakeRegistry& registry)
-    : previous_(replace_office_services({&registry, [&registry](double seconds) { registry.pause(seconds); }})) {}
+    : previous_(
+          replace_office_services({&registry, [&registry](double seconds) { registry.pause(seconds); }})) {}
 
 InstalledFakeOffice::~InstalledFakeOffice() { replace_office_services(std::move(previous_)); }
 
 std::string describe(const Value& value) {
   switch (value.kind()) {
-    case Value::Kind::empty: return "empty";
-    case Value::Kind::null: return "null";
-    case Value::Kind::boolean: return value.as_boolean() ? "true" : "false";
-    case Value::Kind::integer: return std::to_string(value.as_integer());
+    case Value::Kind::empty:
+      return "empty";
+    case Value::Kind::null:
+      return "null";
+    case Value::Kind::boolean:
+      return value.as_boolean() ? "true" : "false";
+    case Value::Kind::integer:
+      return std::to_string(value.as_integer());
     case Value::Kind::real: {
       char text[32];
       std::snprintf(text, sizeof text, "%g", value.as_real());
       return text;
     }
-    case Value::Kind::text: return "\"" + automation::utf8_dropping_unencodable(value.as_text()) + "\"";
+    case Value::Kind::text:
+      return "\"" + automation::utf8_dropping_unencodable(value.as_text()) + "\"";
     case Value::Kind::object: {
       const auto* reference = dynamic_cast<const FakeReference*>(value.as_object().target());
       return reference ? reference->node().label() : "object";

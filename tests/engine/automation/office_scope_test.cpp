@@ -41,7 +41,8 @@ FakeRegistry::Factory application(AppScript script) {
     documents->on("Open", script.refuse_open ? fake_failure("Datei beschädigt") : FakeResult(doc));
     auto app = fake_node(script.label);
     if (script.refuse_visible) app->refuse_put("Visible", "Visible verweigert");
-    const FakeResult collection = script.refuse_collection ? fake_failure("keine Sammlung") : FakeResult(documents);
+    const FakeResult collection =
+        script.refuse_collection ? fake_failure("keine Sammlung") : FakeResult(documents);
     app->on("Documents", collection).on("Presentations", collection);
     app->on("Quit", script.refuse_quit ? fake_failure("Quit verweigert") : FakeResult(Value()));
     return app;
@@ -52,13 +53,15 @@ const char kPath[] = "C:\\Akten\\alter Bericht.doc";
 const std::string kWordLine =
     "Fehler: Keine kompatible Word-Anwendung gefunden. Bitte installieren Sie Microsoft Office oder WPS.";
 const std::string kPowerPointLine =
-    "Fehler: Keine kompatible PowerPoint-Anwendung gefunden. Bitte installieren Sie Microsoft Office oder WPS.";
+    "Fehler: Keine kompatible PowerPoint-Anwendung gefunden. Bitte installieren Sie Microsoft Office oder "
+    "WPS.";
 
 // The probe's creation lines, from attempt `first` (counting from 0) to the fifth.
 std::vector<std::string> creations(const char* application, int first = 0) {
   const char* suffixes[] = {"", ".16", ".15", ".14", ".12"};
   std::vector<std::string> lines;
-  for (int i = first; i < 5; ++i) lines.push_back(std::string("create ") + application + ".Application" + suffixes[i]);
+  for (int i = first; i < 5; ++i)
+    lines.push_back(std::string("create ") + application + ".Application" + suffixes[i]);
   return lines;
 }
 
@@ -77,54 +80,68 @@ struct ScopeCase {
 };
 
 TEST(OfficeScope, ProbesOpensAndCleansUpAsTheJournalShows) {
-  const std::vector<std::string> opened = {"pause 0.2", "word.get Documents",
-                                           std::string("documents.call Open(\"") + kPath + "\")", "pause 0.2"};
+  const std::vector<std::string> opened = {
+      "pause 0.2", "word.get Documents", std::string("documents.call Open(\"") + kPath + "\")", "pause 0.2"};
   const ScopeCase cases[] = {
       {"nothing registered: five attempts, no pause, nothing quit", &kWordApplication, [](FakeRegistry&) {},
-       kWordLine, false, std::vector<std::string>{"initialise"} + creations("Word") + std::vector<std::string>{"uninitialise"}},
+       kWordLine, false,
+       std::vector<std::string>{"initialise"} + creations("Word") + std::vector<std::string>{"uninitialise"}},
       {"PowerPoint: its own ProgIDs and line", &kPowerPointApplication,
-       [](FakeRegistry& r) { r.refuse("PowerPoint.Application", "Zugriff verweigert"); }, kPowerPointLine, false,
-       std::vector<std::string>{"initialise"} + creations("PowerPoint") + std::vector<std::string>{"uninitialise"}},
+       [](FakeRegistry& r) { r.refuse("PowerPoint.Application", "Zugriff verweigert"); }, kPowerPointLine,
+       false,
+       std::vector<std::string>{"initialise"} + creations("PowerPoint") +
+           std::vector<std::string>{"uninitialise"}},
       {"only .12 registered: the fifth attempt gives the instance", &kWordApplication,
        [](FakeRegistry& r) { r.add("Word.Application.12", application({})); }, std::nullopt, false,
-       std::vector<std::string>{"initialise"} + creations("Word") + std::vector<std::string>{"word.put Visible=false"} +
-           opened +
-           std::vector<std::string>{"doc.call Close(SaveChanges=false)", "pause 0.2", "word.call Quit()", "pause 0.2",
-                                    "uninitialise"}},
+       std::vector<std::string>{"initialise"} + creations("Word") +
+           std::vector<std::string>{"word.put Visible=false"} + opened +
+           std::vector<std::string>{"doc.call Close(SaveChanges=false)", "pause 0.2", "word.call Quit()",
+                                    "pause 0.2", "uninitialise"}},
       {"refused Visible alone: the visible instance is used and quit", &kWordApplication,
-       [](FakeRegistry& r) { r.add("Word.Application", application({.refuse_visible = true})); }, std::nullopt, false,
+       [](FakeRegistry& r) { r.add("Word.Application", application({.refuse_visible = true})); },
+       std::nullopt, false,
        std::vector<std::string>{"initialise", "create Word.Application", "word.put Visible=false"} +
            creations("Word", 1) + opened +
-           std::vector<std::string>{"doc.call Close(SaveChanges=false)", "pause 0.2", "word.call Quit()", "pause 0.2",
-                                    "uninitialise"}},
-      {"refused Visible, then an accepting instance: the first released without Quit", &kWordApplication,
+           std::vector<std::string>{"doc.call Close(SaveChanges=false)", "pause 0.2", "word.call Quit()",
+                                    "pause 0.2", "uninitialise"}},
+      {"refused Visible, then an accepting instance: the first released without Quit",
+       &kWordApplication,
        [](FakeRegistry& r) {
          r.add("Word.Application", application({.label = "word-a", .refuse_visible = true}));
          r.add("Word.Application.16", application({}));
        },
-       std::nullopt, true,
+       std::nullopt,
+       true,
        {"initialise", "create Word.Application", "word-a.put Visible=false", "create Word.Application.16",
         "release word-a", "word.put Visible=false", "pause 0.2", "word.get Documents",
         std::string("documents.call Open(\"") + kPath + "\")", "release documents", "pause 0.2",
         "doc.call Close(SaveChanges=false)", "pause 0.2", "word.call Quit()", "pause 0.2", "release doc",
         "release word", "uninitialise"}},
-      {"open fails: the open line, nothing closed, the instance quit", &kWordApplication,
+      {"open fails: the open line, nothing closed, the instance quit",
+       &kWordApplication,
        [](FakeRegistry& r) { r.add("Word.Application", application({.refuse_open = true})); },
-       std::string("Fehler beim Öffnen von ") + kPath + ": Datei beschädigt", false,
+       std::string("Fehler beim Öffnen von ") + kPath + ": Datei beschädigt",
+       false,
        {"initialise", "create Word.Application", "word.put Visible=false", "pause 0.2", "word.get Documents",
-        std::string("documents.call Open(\"") + kPath + "\")", "word.call Quit()", "pause 0.2", "uninitialise"}},
-      {"the collection cannot be got: the open line", &kPowerPointApplication,
+        std::string("documents.call Open(\"") + kPath + "\")", "word.call Quit()", "pause 0.2",
+        "uninitialise"}},
+      {"the collection cannot be got: the open line",
+       &kPowerPointApplication,
        [](FakeRegistry& r) { r.add("PowerPoint.Application", application({.refuse_collection = true})); },
-       std::string("Fehler beim Öffnen von ") + kPath + ": keine Sammlung", false,
+       std::string("Fehler beim Öffnen von ") + kPath + ": keine Sammlung",
+       false,
        {"initialise", "create PowerPoint.Application", "word.put Visible=false", "pause 0.2",
         "word.get Presentations", "word.call Quit()", "pause 0.2", "uninitialise"}},
       {"Close fails: no pause after it, Quit still runs with its pause", &kWordApplication,
-       [](FakeRegistry& r) { r.add("Word.Application", application({.refuse_close = true})); }, std::nullopt, false,
+       [](FakeRegistry& r) { r.add("Word.Application", application({.refuse_close = true})); }, std::nullopt,
+       false,
        std::vector<std::string>{"initialise", "create Word.Application", "word.put Visible=false"} + opened +
            std::vector<std::string>{"doc.call Close(SaveChanges=false)", "word.call Quit()", "pause 0.2",
                                     "uninitialise"}},
-      {"Quit fails: no pause after it, the instance released", &kPowerPointApplication,
-       [](FakeRegistry& r) { r.add("PowerPoint.Application", application({.refuse_quit = true})); }, std::nullopt,
+      {"Quit fails: no pause after it, the instance released",
+       &kPowerPointApplication,
+       [](FakeRegistry& r) { r.add("PowerPoint.Application", application({.refuse_quit = true})); },
+       std::nullopt,
        true,
        {"initialise", "create PowerPoint.Application", "word.put Visible=false", "pause 0.2",
         "word.get Presentations", std::string("documents.call Open(\"") + kPath + "\")", "release documents",
@@ -161,7 +178,8 @@ TEST(OfficeScope, EveryVisibleRefusedKeepsTheLastInstanceAndReleasesTheOthersWit
   FakeRegistry registry;
   const char* labels[] = {"w1", "w2", "w3", "w4", "w5"};
   for (int i = 0; i < 5; ++i) {
-    registry.add(kWordApplication.versions[i].data(), application({.label = labels[i], .refuse_visible = true}));
+    registry.add(kWordApplication.versions[i].data(),
+                 application({.label = labels[i], .refuse_visible = true}));
   }
   InstalledFakeOffice installed(registry);
   {
@@ -188,11 +206,11 @@ TEST(OfficeScope, APauseThatFailsLeavesOpenAndTheCleanUpStillRuns) {
     OfficeScope scope(kWordApplication);
     EXPECT_THROW(scope.open("a.doc"), std::runtime_error);
   }
-  EXPECT_THAT(registry.lines(), ::testing::ElementsAre("initialise", "create Word.Application",
-                                                       "word.put Visible=false", "pause 0.2", "word.get Documents",
-                                                       "documents.call Open(\"a.doc\")", "pause 0.2",
-                                                       "doc.call Close(SaveChanges=false)", "pause 0.2",
-                                                       "word.call Quit()", "pause 0.2", "uninitialise"));
+  EXPECT_THAT(registry.lines(),
+              ::testing::ElementsAre("initialise", "create Word.Application", "word.put Visible=false",
+                                     "pause 0.2", "word.get Documents", "documents.call Open(\"a.doc\")",
+                                     "pause 0.2", "doc.call Close(SaveChanges=false)", "pause 0.2",
+                                     "word.call Quit()", "pause 0.2", "uninitialise"));
   EXPECT_EQ(registry.live_references(), 0);
 }
 

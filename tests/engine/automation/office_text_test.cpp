@@ -1,12 +1,13 @@
 // Automation texts: UTF-16 to code points and back, the two-step lower-casing, stripping, and the
 // reading of values.
+#include "engine/automation/office_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/automation/automation.h"
 #include "engine/automation/code_points.h"
-#include "engine/automation/office_text.h"
 
 namespace tessalin {
 namespace {

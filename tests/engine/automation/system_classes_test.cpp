@@ -1,11 +1,10 @@
 // The platform's automation backends: here no office application can be created, so a .doc and a
 // .ppt give the no-application lines; and the Windows backend must compile for Windows.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,12 +38,14 @@ TEST(SystemClasses, OldWordAndPowerPointFilesGiveTheNoApplicationLines) {
   testing::TempDir dir;
   const std::string doc = dir.write("Bericht.doc", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
   const std::string ppt = dir.write("Vortrag.ppt", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
-  EXPECT_EQ(search_string_in_file(doc, "x"),
-            FileOutcome::error_line("Fehler: Keine kompatible Word-Anwendung gefunden. Bitte installieren Sie "
-                                    "Microsoft Office oder WPS."));
-  EXPECT_EQ(search_string_in_file(ppt, "x"),
-            FileOutcome::error_line("Fehler: Keine kompatible PowerPoint-Anwendung gefunden. Bitte installieren "
-                                    "Sie Microsoft Office oder WPS."));
+  EXPECT_EQ(
+      search_string_in_file(doc, "x"),
+      FileOutcome::error_line("Fehler: Keine kompatible Word-Anwendung gefunden. Bitte installieren Sie "
+                              "Microsoft Office oder WPS."));
+  EXPECT_EQ(
+      search_string_in_file(ppt, "x"),
+      FileOutcome::error_line("Fehler: Keine kompatible PowerPoint-Anwendung gefunden. Bitte installieren "
+                              "Sie Microsoft Office oder WPS."));
 }
 
 std::string find_in_path(const std::string& name) {
@@ -81,7 +82,8 @@ TEST(AutomationWindowsBackend, CompilesWithTheCrossCompiler) {
     GTEST_SKIP() << "x86_64-w64-mingw32-g++ is not installed (tools/setup.sh installs g++-mingw-w64-x86-64): "
                     "the Windows automation backend was not checked";
   }
-  const std::filesystem::path root = std::filesystem::path(testing::fixtures_dir()).parent_path().parent_path();
+  const std::filesystem::path root =
+      std::filesystem::path(testing::fixtures_dir()).parent_path().parent_path();
   std::vector<std::filesystem::path> sources;
   for (const auto& entry : std::filesystem::directory_iterator(root / "engine" / "automation")) {
     if (entry.path().filename().string().ends_with("_windows.cpp")) sources.push_back(entry.path());

@@ -47,7 +47,8 @@ FakeRegistry::Factory word(WordDocument d) {
     span->on("Text", d.content_range);
     auto doc = fake_node("doc");
     doc->on("Content", content);
-    doc->on("Range", [whole, span](const std::vector<Value>& args, const std::vector<automation::NamedArgument>& named) {
+    doc->on("Range", [whole, span](const std::vector<Value>& args,
+                                   const std::vector<automation::NamedArgument>& named) {
       if (args.empty() && named.empty()) return FakeResult(whole);
       if (args.size() == 2 && args[0].kind() == Value::Kind::integer && args[0].as_integer() == 0 &&
           args[1].kind() == Value::Kind::integer && args[1].as_integer() == kContentEnd) {
@@ -120,46 +121,77 @@ TEST(DocReader, TakesTheFirstTextMethodThatGivesText) {
     std::optional<HitRecord> record;
     std::vector<std::string> absent;  // calls that must not have been made
   } cases[] = {
-      {"method 1 gives the text", {.content = fake_text("Ein ÄRGER hier")}, FileOutcome::hit(kPath),
-       HitRecord{"ein ", "ärger", " hier"}, {"doc.call Range()", "doc.get Paragraphs"}},
+      {"method 1 gives the text",
+       {.content = fake_text("Ein ÄRGER hier")},
+       FileOutcome::hit(kPath),
+       HitRecord{"ein ", "ärger", " hier"},
+       {"doc.call Range()", "doc.get Paragraphs"}},
       {"method 1 fails, method 2 gives the text",
-       {.content = fake_failure("Content kaputt"), .range = fake_text("zweiter Ärger")}, FileOutcome::hit(kPath),
-       HitRecord{"zweiter ", "ärger", ""}, {"doc.call Range(0, 57)", "doc.get Paragraphs"}},
+       {.content = fake_failure("Content kaputt"), .range = fake_text("zweiter Ärger")},
+       FileOutcome::hit(kPath),
+       HitRecord{"zweiter ", "ärger", ""},
+       {"doc.call Range(0, 57)", "doc.get Paragraphs"}},
       {"method 1 gives text without the term: the later ones are not called",
-       {.content = fake_text("nichts davon"), .range = fake_text("ärger")}, FileOutcome::nothing(), std::nullopt,
+       {.content = fake_text("nichts davon"), .range = fake_text("ärger")},
+       FileOutcome::nothing(),
+       std::nullopt,
        {"doc.call Range()", "doc.get Paragraphs"}},
       {"a text of white space alone ends the trials and is searched",
-       {.content = fake_text("\r\n \t\r"), .range = fake_text("ärger")}, FileOutcome::nothing(), std::nullopt,
+       {.content = fake_text("\r\n \t\r"), .range = fake_text("ärger")},
+       FileOutcome::nothing(),
+       std::nullopt,
        {"doc.call Range()"}},
       {"methods 1 and 2 give nothing, method 3 spans 0 to the content's end",
        {.content = Value::null(), .range = fake_text(""), .content_range = fake_text("ÄRGER")},
-       FileOutcome::hit(kPath), HitRecord{"", "ärger", ""}, {"doc.get Paragraphs"}},
+       FileOutcome::hit(kPath),
+       HitRecord{"", "ärger", ""},
+       {"doc.get Paragraphs"}},
       {"a value that is not a text fails the method",
-       {.content = Value::integer(12), .range = fake_text("mit ärger")}, FileOutcome::hit(kPath),
-       HitRecord{"mit ", "ärger", ""}, {}},
+       {.content = Value::integer(12), .range = fake_text("mit ärger")},
+       FileOutcome::hit(kPath),
+       HitRecord{"mit ", "ärger", ""},
+       {}},
       {"method 4 joins the paragraphs with one line feed",
-       {.paragraphs = {fake_text("Erste Zeile\r"), fake_text("ÄRGER zuletzt\r")}}, FileOutcome::hit(kPath),
-       HitRecord{"erste zeile\r\n", "ärger", " zuletzt\r"}, {}},
+       {.paragraphs = {fake_text("Erste Zeile\r"), fake_text("ÄRGER zuletzt\r")}},
+       FileOutcome::hit(kPath),
+       HitRecord{"erste zeile\r\n", "ärger", " zuletzt\r"},
+       {}},
       {"method 4 fails as a whole when one paragraph fails",
        {.paragraphs = {fake_text("ärger"), fake_failure("Absatz kaputt"), fake_text("mehr")}},
-       FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + kPath), std::nullopt, {"paragraph3.get Range"}},
-      {"method 4 fails when a paragraph's text is nothing", {.paragraphs = {fake_text("ärger"), Value()}},
-       FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + kPath), std::nullopt, {}},
-      {"no paragraph at all gives the empty text", {},
-       FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + kPath), std::nullopt, {}},
+       FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + kPath),
+       std::nullopt,
+       {"paragraph3.get Range"}},
+      {"method 4 fails when a paragraph's text is nothing",
+       {.paragraphs = {fake_text("ärger"), Value()}},
+       FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + kPath),
+       std::nullopt,
+       {}},
+      {"no paragraph at all gives the empty text",
+       {},
+       FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + kPath),
+       std::nullopt,
+       {}},
       {"every method fails",
-       {.content = fake_failure("a"), .range = fake_failure("b"), .content_range = fake_failure("c"),
+       {.content = fake_failure("a"),
+        .range = fake_failure("b"),
+        .content_range = fake_failure("c"),
         .paragraphs_failure = "d"},
-       FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + kPath), std::nullopt, {}},
-      {"a lone surrogate is dropped by the second lowering step", {.content = Value::text(with_lone_surrogate())},
-       FileOutcome::hit(kPath), HitRecord{"großer ", "ärger", " heute"}, {}},
+       FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + kPath),
+       std::nullopt,
+       {}},
+      {"a lone surrogate is dropped by the second lowering step",
+       {.content = Value::text(with_lone_surrogate())},
+       FileOutcome::hit(kPath),
+       HitRecord{"großer ", "ärger", " heute"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const WordRun run = search(c.document, "ärger");
     EXPECT_EQ(run.outcome, c.outcome);
     EXPECT_EQ(run.record, c.record);
-    for (const std::string& call : c.absent) EXPECT_THAT(run.lines, ::testing::Not(::testing::Contains(call)));
+    for (const std::string& call : c.absent)
+      EXPECT_THAT(run.lines, ::testing::Not(::testing::Contains(call)));
     // Every way out closes the document without saving and quits the instance, with their pauses.
     ASSERT_GE(run.lines.size(), 5u);
     EXPECT_THAT(std::vector<std::string>(run.lines.end() - 5, run.lines.end()),
@@ -172,11 +204,13 @@ TEST(DocReader, CallsTheTextMethodsInOrderUntilOneGivesText) {
   const WordRun run = search({.paragraphs = {fake_text("ärger")}}, "ärger");
   EXPECT_EQ(run.outcome, FileOutcome::hit(kPath));
   EXPECT_THAT(run.lines,
-              ::testing::IsSupersetOf({"doc.get Content", "content.get Text", "doc.call Range()", "range.get Text",
-                                       "content.get End", "doc.call Range(0, 57)", "span.get Text",
-                                       "doc.get Paragraphs", "paragraphs.enumerate", "paragraph1.get Range",
-                                       "paragraph1.range.get Text"}));
-  const auto at = [&](const std::string& line) { return std::find(run.lines.begin(), run.lines.end(), line); };
+              ::testing::IsSupersetOf({"doc.get Content", "content.get Text", "doc.call Range()",
+                                       "range.get Text", "content.get End", "doc.call Range(0, 57)",
+                                       "span.get Text", "doc.get Paragraphs", "paragraphs.enumerate",
+                                       "paragraph1.get Range", "paragraph1.range.get Text"}));
+  const auto at = [&](const std::string& line) {
+    return std::find(run.lines.begin(), run.lines.end(), line);
+  };
   EXPECT_LT(at("content.get Text"), at("range.get Text"));
   EXPECT_LT(at("range.get Text"), at("span.get Text"));
   EXPECT_LT(at("span.get Text"), at("paragraph1.range.get Text"));
@@ -190,15 +224,31 @@ TEST(DocReader, FailuresAroundTheReadingKeepTheirLines) {
     FileOutcome outcome;
     bool record_stays;
   } cases[] = {
-      {"the pause after the probe fails: the line carries no message", {.content = fake_text("ärger")}, 1,
-       FileOutcome::error_line("Fehler beim Verarbeiten von " + kPath), false},
-      {"the pause after the opening fails", {.content = fake_text("ärger")}, 2,
-       FileOutcome::error_line("Fehler beim Verarbeiten von " + kPath), false},
+      {"the pause after the probe fails: the line carries no message",
+       {.content = fake_text("ärger")},
+       1,
+       FileOutcome::error_line("Fehler beim Verarbeiten von " + kPath),
+       false},
+      {"the pause after the opening fails",
+       {.content = fake_text("ärger")},
+       2,
+       FileOutcome::error_line("Fehler beim Verarbeiten von " + kPath),
+       false},
       {"Close fails after the hit: the record and the path stay",
-       {.content = fake_text("ärger"), .refuse_close = true}, 0, FileOutcome::hit(kPath), true},
-      {"Quit fails after the hit", {.content = fake_text("ärger"), .refuse_quit = true}, 0, FileOutcome::hit(kPath),
+       {.content = fake_text("ärger"), .refuse_close = true},
+       0,
+       FileOutcome::hit(kPath),
        true},
-      {"the pause after Close fails after the hit", {.content = fake_text("ärger")}, 3, FileOutcome::hit(kPath), true},
+      {"Quit fails after the hit",
+       {.content = fake_text("ärger"), .refuse_quit = true},
+       0,
+       FileOutcome::hit(kPath),
+       true},
+      {"the pause after Close fails after the hit",
+       {.content = fake_text("ärger")},
+       3,
+       FileOutcome::hit(kPath),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

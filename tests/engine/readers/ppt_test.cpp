@@ -41,7 +41,8 @@ std::shared_ptr<FakeNode> text_shape(const std::string& label, FakeResult text) 
 }
 
 // A shape whose members are all scripted by the caller.
-std::shared_ptr<FakeNode> shape_with(const std::string& label, FakeResult has_text_frame, FakeResult text_frame) {
+std::shared_ptr<FakeNode> shape_with(const std::string& label, FakeResult has_text_frame,
+                                     FakeResult text_frame) {
   auto shape = fake_node(label);
   shape->on("HasTextFrame", std::move(has_text_frame)).on("TextFrame", std::move(text_frame));
   return shape;
@@ -129,45 +130,64 @@ TEST(PptReader, WalksSlidesAndShapesToTheFirstHit) {
       {"shapes without text",
        {{{shape_with("bild", kFalse, fake_failure("kein Rahmen")),
           shape_with("leer", kTrue, frame_with("leer.frame", kFalse, fake_failure("kein Text")))}}},
-       FileOutcome::nothing(), std::nullopt},
+       FileOutcome::nothing(),
+       std::nullopt},
       {"the term in the second paragraph of a shape",
-       {{{text_shape("titel", fake_text("Erste Zeile\rZweite mit ÄRGER"))}}}, FileOutcome::hit(kPath),
+       {{{text_shape("titel", fake_text("Erste Zeile\rZweite mit ÄRGER"))}}},
+       FileOutcome::hit(kPath),
        HitRecord{"te zeile\rzweite mit ", "ärger", ""}},
-      {"a term split across two shapes", {{{text_shape("a", fake_text("Är")), text_shape("b", fake_text("ger"))}}},
-       FileOutcome::nothing(), std::nullopt},
+      {"a term split across two shapes",
+       {{{text_shape("a", fake_text("Är")), text_shape("b", fake_text("ger"))}}},
+       FileOutcome::nothing(),
+       std::nullopt},
       {"the first slide's last shape wins over the second slide's first",
        {{{text_shape("a", fake_text("nichts")), text_shape("b", fake_text("erster Ärger"))},
          {text_shape("c", fake_text("zweiter Ärger"))}}},
-       FileOutcome::hit(kPath), HitRecord{"erster ", "ärger", ""}},
-      {"blanks and line breaks at the start are stripped", {{{text_shape("a", fake_text(" \r\n\tÄrger danach \r"))}}},
-       FileOutcome::hit(kPath), HitRecord{"", "ärger", " danach"}},
-      {"a text of white space alone", {{{text_shape("a", fake_text(" \r\n\u00a0"))}}}, FileOutcome::nothing(),
+       FileOutcome::hit(kPath),
+       HitRecord{"erster ", "ärger", ""}},
+      {"blanks and line breaks at the start are stripped",
+       {{{text_shape("a", fake_text(" \r\n\tÄrger danach \r"))}}},
+       FileOutcome::hit(kPath),
+       HitRecord{"", "ärger", " danach"}},
+      {"a text of white space alone",
+       {{{text_shape("a", fake_text(" \r\n\u00a0"))}}},
+       FileOutcome::nothing(),
        std::nullopt},
       {"a Text that fails passes over the shape",
-       {{{text_shape("a", fake_failure("Text kaputt")), text_shape("b", fake_text("Ärger"))}}}, FileOutcome::hit(kPath),
+       {{{text_shape("a", fake_failure("Text kaputt")), text_shape("b", fake_text("Ärger"))}}},
+       FileOutcome::hit(kPath),
        HitRecord{"", "ärger", ""}},
       {"a Text that is no text passes over the shape",
        {{{text_shape("a", Value()), text_shape("b", Value::null()), text_shape("c", Value::integer(5)),
           text_shape("d", fake_text("ärger"))}}},
-       FileOutcome::hit(kPath), HitRecord{"", "ärger", ""}},
+       FileOutcome::hit(kPath),
+       HitRecord{"", "ärger", ""}},
       {"a TextRange that fails passes over the shape",
        {{{shape_with("a", kTrue, frame_with("a.frame", kTrue, fake_failure("kein Bereich"))),
           text_shape("b", fake_text("ärger"))}}},
-       FileOutcome::hit(kPath), HitRecord{"", "ärger", ""}},
+       FileOutcome::hit(kPath),
+       HitRecord{"", "ärger", ""}},
       {"HasTextFrame that fails ends the reading, though a later shape holds the term",
-       {{{shape_with("a", fake_failure("HasTextFrame kaputt"), Value()), text_shape("b", fake_text("ärger"))}}},
-       processing_line("HasTextFrame kaputt"), std::nullopt},
+       {{{shape_with("a", fake_failure("HasTextFrame kaputt"), Value()),
+          text_shape("b", fake_text("ärger"))}}},
+       processing_line("HasTextFrame kaputt"),
+       std::nullopt},
       {"TextFrame that fails ends the reading",
        {{{shape_with("a", kTrue, fake_failure("TextFrame kaputt")), text_shape("b", fake_text("ärger"))}}},
-       processing_line("TextFrame kaputt"), std::nullopt},
+       processing_line("TextFrame kaputt"),
+       std::nullopt},
       {"HasText that fails ends the reading",
        {{{shape_with("a", kTrue, frame_with("a.frame", fake_failure("HasText kaputt"), Value()))}}},
-       processing_line("HasText kaputt"), std::nullopt},
-      {"Slides that cannot be got", {.slides_failure = "Folien kaputt"}, processing_line("Folien kaputt"),
+       processing_line("HasText kaputt"),
+       std::nullopt},
+      {"Slides that cannot be got",
+       {.slides_failure = "Folien kaputt"},
+       processing_line("Folien kaputt"),
        std::nullopt},
       {"a shape fetch that fails ends the reading",
        {{{fake_failure("Aufzählung kaputt"), text_shape("b", fake_text("ärger"))}}},
-       processing_line("Aufzählung kaputt"), std::nullopt},
+       processing_line("Aufzählung kaputt"),
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,18 +207,21 @@ TEST(PptReader, ReadsTruthValuesAsTrueForTrueOrNonZero) {
     Value value;
     bool read;
   } cases[] = {
-      {Value::boolean(true), true},  {Value::integer(-1), true}, {Value::integer(1), true},
-      {Value::real(0.5), true},      {Value::boolean(false), false}, {Value::integer(0), false},
-      {Value::real(0.0), false},     {Value(), false},           {Value::null(), false},
-      {Value::text_utf8("1"), false},
+      {Value::boolean(true), true},   {Value::integer(-1), true},
+      {Value::integer(1), true},      {Value::real(0.5), true},
+      {Value::boolean(false), false}, {Value::integer(0), false},
+      {Value::real(0.0), false},      {Value(), false},
+      {Value::null(), false},         {Value::text_utf8("1"), false},
   };
   auto range = fake_node("range");
   range->on("Text", fake_text("ärger"));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::describe(c.value));
     // The value as HasTextFrame, then as HasText.
-    EXPECT_EQ(search({{{shape_with("shape", c.value, frame_with("frame", kTrue, range))}}}).outcome.is_hit(), c.read);
-    EXPECT_EQ(search({{{shape_with("shape", kTrue, frame_with("frame", c.value, range))}}}).outcome.is_hit(), c.read);
+    EXPECT_EQ(search({{{shape_with("shape", c.value, frame_with("frame", kTrue, range))}}}).outcome.is_hit(),
+              c.read);
+    EXPECT_EQ(search({{{shape_with("shape", kTrue, frame_with("frame", c.value, range))}}}).outcome.is_hit(),
+              c.read);
   }
 }
 
@@ -226,10 +249,16 @@ TEST(PptReader, FailuresAroundTheReadingKeepTheirLines) {
     bool record_stays;
   } cases[] = {
       {"the pause after the probe fails", {}, 1, processing_line("Pause unterbrochen"), false},
-      {"Close fails after the hit", {.slides = {{text_shape("a", fake_text("ärger"))}}, .refuse_close = true}, 0,
-       FileOutcome::hit(kPath), true},
-      {"Quit fails after the hit", {.slides = {{text_shape("a", fake_text("ärger"))}}, .refuse_quit = true}, 0,
-       FileOutcome::hit(kPath), true},
+      {"Close fails after the hit",
+       {.slides = {{text_shape("a", fake_text("ärger"))}}, .refuse_close = true},
+       0,
+       FileOutcome::hit(kPath),
+       true},
+      {"Quit fails after the hit",
+       {.slides = {{text_shape("a", fake_text("ärger"))}}, .refuse_quit = true},
+       0,
+       FileOutcome::hit(kPath),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
