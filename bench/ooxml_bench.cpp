@@ -52,12 +52,14 @@ std::string rels(const std::vector<std::array<std::string, 3>>& entries) {
   return xml + "</Relationships>";
 }
 
-const std::string kOfficeDocument = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+const std::string kOfficeDocument =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 
 // Word-like text with German words; never contains the benchmark's term.
 std::string words(std::size_t i, std::size_t length) {
-  static const char* const kWords[] = {"Bericht", "über", "das", "Quartal", "mit", "Umsätzen", "und", "Kosten",
-                                       "für", "die", "Abteilung", "Vertrieb", "Straße", "Größe", "im", "Jahr"};
+  static const char* const kWords[] = {"Bericht", "über",   "das", "Quartal", "mit",       "Umsätzen",
+                                       "und",     "Kosten", "für", "die",     "Abteilung", "Vertrieb",
+                                       "Straße",  "Größe",  "im",  "Jahr"};
   std::string text;
   while (text.size() < length) {
     text += kWords[(i * 7 + text.size()) % 16];
@@ -84,18 +86,21 @@ struct Data {
           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document "
           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
       for (std::size_t i = 0; i < 100000; ++i) {
-        document += "<w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:pStyle w:val=\"Standard\"/></w:pPr><w:r><w:rPr><w:b/>"
-                    "</w:rPr><w:t>" + words(i, 80) + "</w:t></w:r><w:r><w:t xml:space=\"preserve\">" +
-                    words(i + 1, 260) + "</w:t></w:r><w:r><w:tab/><w:t>" + words(i + 2, 40) + "</w:t></w:r></w:p>";
+        document +=
+            "<w:p w:rsidR=\"00A1B2C3\"><w:pPr><w:pStyle w:val=\"Standard\"/></w:pPr><w:r><w:rPr><w:b/>"
+            "</w:rPr><w:t>" +
+            words(i, 80) + "</w:t></w:r><w:r><w:t xml:space=\"preserve\">" + words(i + 1, 260) +
+            "</w:t></w:r><w:r><w:tab/><w:t>" + words(i + 2, 40) + "</w:t></w:r></w:p>";
       }
       document += "<w:sectPr/></w:body></w:document>";
       document_size = document.size();
-      write_zip(docx, {{"[Content_Types].xml",
-                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Override "
-                        "PartName=\"/word/document.xml\" ContentType=\"application/"
-                        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
-                       {"_rels/.rels", rels({{"rId1", kOfficeDocument, "word/document.xml"}})},
-                       {"word/document.xml", document}});
+      write_zip(docx,
+                {{"[Content_Types].xml",
+                  "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Override "
+                  "PartName=\"/word/document.xml\" ContentType=\"application/"
+                  "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+                 {"_rels/.rels", rels({{"rId1", kOfficeDocument, "word/document.xml"}})},
+                 {"word/document.xml", document}});
     }
     {
       const std::string ns =
@@ -112,12 +117,14 @@ struct Data {
       for (std::size_t s = 1; s <= 500; ++s) {
         std::string slide = "<p:sld" + ns + "><p:cSld><p:spTree><p:nvGrpSpPr/><p:grpSpPr/>";
         for (std::size_t k = 0; k < 6; ++k) {
-          slide += "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(k + 2) +
-                   "\" name=\"Form\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"1\" y=\"2\"/>"
-                   "<a:ext cx=\"3\" cy=\"4\"/></a:xfrm></p:spPr><p:txBody><a:bodyPr/><a:lstStyle/>";
+          slide +=
+              "<p:sp><p:nvSpPr><p:cNvPr id=\"" + std::to_string(k + 2) +
+              "\" name=\"Form\"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x=\"1\" y=\"2\"/>"
+              "<a:ext cx=\"3\" cy=\"4\"/></a:xfrm></p:spPr><p:txBody><a:bodyPr/><a:lstStyle/>";
           for (std::size_t q = 0; q < 3; ++q) {
             slide += "<a:p><a:r><a:rPr lang=\"de-DE\" dirty=\"0\"/><a:t>" + words(s + k + q, 60) +
-                     "</a:t></a:r><a:br/><a:r><a:rPr lang=\"de-DE\"/><a:t>" + words(s + q, 30) + "</a:t></a:r></a:p>";
+                     "</a:t></a:r><a:br/><a:r><a:rPr lang=\"de-DE\"/><a:t>" + words(s + q, 30) +
+                     "</a:t></a:r></a:p>";
           }
           slide += "</p:txBody></p:sp>";
         }
@@ -125,17 +132,19 @@ struct Data {
         slides_size += slide.size();
         const std::string file = "slide" + std::to_string(s) + ".xml";
         parts["ppt/slides/" + file] = slide;
-        types += "<Override PartName=\"/ppt/slides/" + file +
-                 "\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>";
+        types +=
+            "<Override PartName=\"/ppt/slides/" + file +
+            "\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slide+xml\"/>";
         const std::string id = "rId" + std::to_string(s + 1);
-        slide_rels.push_back(
-            {id, "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide", "slides/" + file});
+        slide_rels.push_back({id, "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide",
+                              "slides/" + file});
         list += "<p:sldId id=\"" + std::to_string(255 + s) + "\" r:id=\"" + id + "\"/>";
       }
       parts["[Content_Types].xml"] = types + "</Types>";
       parts["_rels/.rels"] = rels({{"rId1", kOfficeDocument, "ppt/presentation.xml"}});
       parts["ppt/_rels/presentation.xml.rels"] = rels(slide_rels);
-      parts["ppt/presentation.xml"] = "<p:presentation" + ns + "><p:sldIdLst>" + list + "</p:sldIdLst></p:presentation>";
+      parts["ppt/presentation.xml"] =
+          "<p:presentation" + ns + "><p:sldIdLst>" + list + "</p:sldIdLst></p:presentation>";
       write_zip(pptx, parts);
     }
   }
@@ -213,7 +222,8 @@ void BM_PptxParseTree(benchmark::State& state) {
   std::vector<std::string> slides;
   for (const std::string& member : slide_members()) slides.push_back(archive.read(member));
   for (auto _ : state) {
-    for (const std::string& slide : slides) benchmark::DoNotOptimize(tessalin::ooxml::parse_xml(slide, "/s.xml"));
+    for (const std::string& slide : slides)
+      benchmark::DoNotOptimize(tessalin::ooxml::parse_xml(slide, "/s.xml"));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
 }

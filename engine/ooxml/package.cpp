@@ -22,13 +22,15 @@ ContentTypes read_content_types(const ZipArchive& archive) {
 
 Package Package::open_file(const std::string& file_path) { return Package(read_file_bytes(file_path)); }
 
-Package::Package(std::string bytes) : archive_(std::move(bytes)), content_types_(read_content_types(archive_)) {}
+Package::Package(std::string bytes)
+    : archive_(std::move(bytes)), content_types_(read_content_types(archive_)) {}
 
 bool Package::has_part(std::string_view part_name) const { return archive_.has(member_name(part_name)); }
 
 std::string Package::read_part(std::string_view part_name, std::size_t max_size) const {
   const std::string member = member_name(part_name);
-  if (member.empty() || !archive_.has(member)) throw std::runtime_error("Teil " + std::string(part_name) + " fehlt");
+  if (member.empty() || !archive_.has(member))
+    throw std::runtime_error("Teil " + std::string(part_name) + " fehlt");
   return archive_.read(member, max_size);
 }
 
@@ -47,7 +49,8 @@ Relationships Package::relationships(std::string_view source_part) const {
 }
 
 std::string Package::main_part(std::initializer_list<std::string_view> accepted_types) const {
-  if (!has_part("/_rels/.rels")) throw std::runtime_error("Im Paket fehlen die Paketbeziehungen /_rels/.rels");
+  if (!has_part("/_rels/.rels"))
+    throw std::runtime_error("Im Paket fehlen die Paketbeziehungen /_rels/.rels");
   const Relationships package_rels = relationships("/");
   const Relationship* rel = package_rels.first_of_type(kOfficeDocumentType);
   if (rel == nullptr) rel = package_rels.first_of_type(kStrictOfficeDocumentType);

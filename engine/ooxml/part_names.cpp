@@ -13,19 +13,21 @@ std::string member_name(std::string_view part_name) {
 std::string relationships_part_name(std::string_view source_part) {
   const std::size_t slash = source_part.rfind('/');
   if (slash == std::string_view::npos) return "/_rels/" + std::string(source_part) + ".rels";
-  return std::string(source_part.substr(0, slash + 1)) + "_rels/" + std::string(source_part.substr(slash + 1)) +
-         ".rels";
+  return std::string(source_part.substr(0, slash + 1)) + "_rels/" +
+         std::string(source_part.substr(slash + 1)) + ".rels";
 }
 
 std::string resolve_target(std::string_view source_part, std::string_view target) {
-  if (const std::size_t hash = target.find('#'); hash != std::string_view::npos) target = target.substr(0, hash);
+  if (const std::size_t hash = target.find('#'); hash != std::string_view::npos)
+    target = target.substr(0, hash);
   std::string joined;
   if (target.starts_with('/')) {
     joined = std::string(target);
   } else {
     const std::size_t slash = source_part.rfind('/');
-    joined = (slash == std::string_view::npos ? std::string("/") : std::string(source_part.substr(0, slash + 1))) +
-             std::string(target);
+    joined =
+        (slash == std::string_view::npos ? std::string("/") : std::string(source_part.substr(0, slash + 1))) +
+        std::string(target);
   }
   // Normalise the segments; backslashes, which some writers use, count as separators.
   std::vector<std::string_view> segments;

@@ -5,8 +5,8 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -44,8 +44,8 @@ void guarded(void* ctx, F&& f) {
   }
 }
 
-extern "C" void on_start(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int, const xmlChar**,
-                         int nb_attributes, int, const xmlChar** attributes) {
+extern "C" void on_start(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
+                         const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
   guarded(ctx, [&](SaxHandler& h) {
     h.start_element(view(uri), view(localname), SaxAttributes(attributes, nb_attributes));
   });
@@ -80,7 +80,8 @@ std::string_view SaxAttributes::ns_uri(std::size_t i) const { return view(raw_[i
 std::string_view SaxAttributes::value(std::size_t i) const {
   const auto* begin = reinterpret_cast<const char*>(raw_[i * 5 + 3]);
   const auto* end = reinterpret_cast<const char*>(raw_[i * 5 + 4]);
-  return begin == nullptr ? std::string_view() : std::string_view(begin, static_cast<std::size_t>(end - begin));
+  return begin == nullptr ? std::string_view()
+                          : std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 std::string_view SaxAttributes::find(std::string_view ns_uri, std::string_view local, bool* found) const {

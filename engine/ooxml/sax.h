@@ -30,7 +30,8 @@ class SaxAttributes {
 class SaxHandler {
  public:
   virtual ~SaxHandler() = default;
-  virtual void start_element(std::string_view ns_uri, std::string_view local_name, const SaxAttributes& attributes) = 0;
+  virtual void start_element(std::string_view ns_uri, std::string_view local_name,
+                             const SaxAttributes& attributes) = 0;
   virtual void end_element(std::string_view ns_uri, std::string_view local_name) = 0;
   // Character data (text and CDATA sections; never the content of an entity reference). One text may
   // come in several pieces.

@@ -67,7 +67,9 @@ XmlTextReaderPtr open_xml_reader(std::string_view bytes, std::string_view part_n
   return reader;
 }
 
-std::string parse_error_message(std::string_view part_name) { return not_well_formed_message(xmlGetLastError(), part_name); }
+std::string parse_error_message(std::string_view part_name) {
+  return not_well_formed_message(xmlGetLastError(), part_name);
+}
 
 bool is_element(const xmlNode* node, std::string_view ns_uri, std::string_view local_name) {
   if (node == nullptr || node->type != XML_ELEMENT_NODE) return false;
@@ -90,14 +92,16 @@ const xmlNode* next_element(const xmlNode* node) {
   return next;
 }
 
-const xmlNode* first_child_element(const xmlNode* parent, std::string_view ns_uri, std::string_view local_name) {
+const xmlNode* first_child_element(const xmlNode* parent, std::string_view ns_uri,
+                                   std::string_view local_name) {
   for (const xmlNode* child = first_element(parent); child != nullptr; child = next_element(child)) {
     if (is_element(child, ns_uri, local_name)) return child;
   }
   return nullptr;
 }
 
-std::optional<std::string> attribute(const xmlNode* element, std::string_view ns_uri, std::string_view local_name) {
+std::optional<std::string> attribute(const xmlNode* element, std::string_view ns_uri,
+                                     std::string_view local_name) {
   if (element == nullptr || element->type != XML_ELEMENT_NODE) return std::nullopt;
   for (const xmlAttr* attr = element->properties; attr != nullptr; attr = attr->next) {
     if (as_view(attr->name) != local_name) continue;

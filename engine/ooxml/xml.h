@@ -56,14 +56,16 @@ std::string not_well_formed_message(const xmlError* error, std::string_view part
 bool is_element(const xmlNode* node, std::string_view ns_uri, std::string_view local_name);
 
 // The first element child of `parent` with this name, or null.
-const xmlNode* first_child_element(const xmlNode* parent, std::string_view ns_uri, std::string_view local_name);
+const xmlNode* first_child_element(const xmlNode* parent, std::string_view ns_uri,
+                                   std::string_view local_name);
 
 // The next element sibling after `node` (any name), or null; the first element child of `parent`.
 const xmlNode* next_element(const xmlNode* node);
 const xmlNode* first_element(const xmlNode* parent);
 
 // The value of the attribute with this namespace URI (empty: no namespace) and local name.
-std::optional<std::string> attribute(const xmlNode* element, std::string_view ns_uri, std::string_view local_name);
+std::optional<std::string> attribute(const xmlNode* element, std::string_view ns_uri,
+                                     std::string_view local_name);
 
 // Appends the character content of the direct text and CDATA children of `element` (entity
 // references, which are never substituted, add nothing).

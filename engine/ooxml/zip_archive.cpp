@@ -40,7 +40,8 @@ ZipArchive::ZipArchive(std::string bytes) : bytes_(std::make_unique<const std::s
       zip_source_buffer_create(bytes_->data(), bytes_->size(), 0, &error));
   if (!source) throw std::runtime_error(std::string("keine Zip-Datei (") + zip_error_strerror(&error) + ")");
   zip_t* archive = zip_open_from_source(source.get(), ZIP_RDONLY, &error);
-  if (archive == nullptr) throw std::runtime_error(std::string("keine Zip-Datei (") + zip_error_strerror(&error) + ")");
+  if (archive == nullptr)
+    throw std::runtime_error(std::string("keine Zip-Datei (") + zip_error_strerror(&error) + ")");
   source.release();  // the archive owns it now
   archive_.reset(archive);
 }
@@ -69,7 +70,8 @@ std::string ZipArchive::read(std::string_view name, std::size_t max_size) const 
   zip_stat_t st;
   zip_stat_init(&st);
   std::size_t size_hint = 0;
-  if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+  if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+      (st.valid & ZIP_STAT_SIZE)) {
     if (st.size > max_size) throw member_error(name, "größer als " + std::to_string(max_size) + " Bytes");
     size_hint = static_cast<std::size_t>(st.size);
     // The stated size is the archive's claim; deflate inflates at most about 1032-fold, so a larger
@@ -80,7 +82,8 @@ std::string ZipArchive::read(std::string_view name, std::size_t max_size) const 
     }
   }
 
-  std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0));
+  std::unique_ptr<zip_file_t, FileClose> file(
+      zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0));
   if (!file) throw member_error(name, zip_strerror(archive_.get()));
 
   // The stated size is only a hint: read until libzip reports the end, which also checks the CRC.
@@ -88,7 +91,8 @@ std::string ZipArchive::read(std::string_view name, std::size_t max_size) const 
   std::size_t length = 0;
   for (;;) {
     if (length == content.size()) {
-      if (content.size() > max_size) throw member_error(name, "größer als " + std::to_string(max_size) + " Bytes");
+      if (content.size() > max_size)
+        throw member_error(name, "größer als " + std::to_string(max_size) + " Bytes");
       content.resize(std::min(content.size() * 2, max_size + 1));
     }
     const zip_int64_t got = zip_fread(file.get(), content.data() + length, content.size() - length);

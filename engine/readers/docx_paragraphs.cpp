@@ -17,14 +17,17 @@ bool is_w(std::string_view uri) { return uri == kW || uri == kStrictW; }
 // Depths: w:document 1, w:body 2, body paragraph 3, its runs and hyperlinks 4, a hyperlink's runs 5.
 class BodyParagraphs : public ooxml::SaxHandler {
  public:
-  BodyParagraphs(std::string_view part_name, const ParagraphVisitor& visit) : part_name_(part_name), visit_(visit) {}
+  BodyParagraphs(std::string_view part_name, const ParagraphVisitor& visit)
+      : part_name_(part_name), visit_(visit) {}
 
-  void start_element(std::string_view uri, std::string_view local, const ooxml::SaxAttributes& attrs) override {
+  void start_element(std::string_view uri, std::string_view local,
+                     const ooxml::SaxAttributes& attrs) override {
     ++depth_;
     const bool w = is_w(uri);
     if (depth_ == 1) {
       if (!w || local != "document") {
-        throw std::runtime_error("Das Hauptdokument " + std::string(part_name_) + " hat kein w:document-Element");
+        throw std::runtime_error("Das Hauptdokument " + std::string(part_name_) +
+                                 " hat kein w:document-Element");
       }
       return;
     }
@@ -120,7 +123,8 @@ std::vector<std::string> docx_body_paragraphs_from_xml(std::string_view xml, std
 
 std::vector<std::string> docx_body_paragraphs(std::string package_bytes) {
   std::vector<std::string> paragraphs;
-  visit_docx_body_paragraphs(std::move(package_bytes), [&](std::string_view text) { paragraphs.emplace_back(text); });
+  visit_docx_body_paragraphs(std::move(package_bytes),
+                             [&](std::string_view text) { paragraphs.emplace_back(text); });
   return paragraphs;
 }
 

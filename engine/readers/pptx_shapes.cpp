@@ -32,9 +32,15 @@ class ShapeTexts : public ooxml::SaxHandler {
   void start_element(std::string_view uri, std::string_view local, const ooxml::SaxAttributes&) override {
     ++depth_;
     switch (depth_) {
-      case 1: in_slide_ = is_p(uri) && local == "sld"; break;
-      case 2: in_common_ = in_slide_ && is_p(uri) && local == "cSld"; break;
-      case 3: in_tree_ = in_common_ && is_p(uri) && local == "spTree"; break;
+      case 1:
+        in_slide_ = is_p(uri) && local == "sld";
+        break;
+      case 2:
+        in_common_ = in_slide_ && is_p(uri) && local == "cSld";
+        break;
+      case 3:
+        in_tree_ = in_common_ && is_p(uri) && local == "spTree";
+        break;
       case 4:
         in_shape_ = in_tree_ && is_p(uri) && local == "sp";
         if (in_shape_) {
@@ -42,7 +48,9 @@ class ShapeTexts : public ooxml::SaxHandler {
           paragraphs_ = 0;
         }
         break;
-      case 5: in_body_ = in_shape_ && is_p(uri) && local == "txBody"; break;
+      case 5:
+        in_body_ = in_shape_ && is_p(uri) && local == "txBody";
+        break;
       case 6:
         in_paragraph_ = in_body_ && is_a(uri) && local == "p";
         if (in_paragraph_ && paragraphs_++ > 0) out_.back() += '\n';
@@ -51,22 +59,42 @@ class ShapeTexts : public ooxml::SaxHandler {
         in_run_ = in_paragraph_ && is_a(uri) && (local == "r" || local == "fld");
         if (in_paragraph_ && is_a(uri) && local == "br") out_.back() += '\v';
         break;
-      case 8: in_text_ = in_run_ && is_a(uri) && local == "t"; break;
-      default: break;
+      case 8:
+        in_text_ = in_run_ && is_a(uri) && local == "t";
+        break;
+      default:
+        break;
     }
   }
 
   void end_element(std::string_view, std::string_view) override {
     switch (depth_) {
-      case 1: in_slide_ = false; break;
-      case 2: in_common_ = false; break;
-      case 3: in_tree_ = false; break;
-      case 4: in_shape_ = false; break;
-      case 5: in_body_ = false; break;
-      case 6: in_paragraph_ = false; break;
-      case 7: in_run_ = false; break;
-      case 8: in_text_ = false; break;
-      default: break;
+      case 1:
+        in_slide_ = false;
+        break;
+      case 2:
+        in_common_ = false;
+        break;
+      case 3:
+        in_tree_ = false;
+        break;
+      case 4:
+        in_shape_ = false;
+        break;
+      case 5:
+        in_body_ = false;
+        break;
+      case 6:
+        in_paragraph_ = false;
+        break;
+      case 7:
+        in_run_ = false;
+        break;
+      case 8:
+        in_text_ = false;
+        break;
+      default:
+        break;
     }
     --depth_;
   }
@@ -118,7 +146,8 @@ SlideTexts pptx_shape_texts_from_xml(std::string_view xml, std::string_view part
 
 std::vector<SlideTexts> pptx_slide_texts(std::string package_bytes) {
   const ooxml::Package package(std::move(package_bytes));
-  const std::string main = package.main_part({kPresentationContentType, kMacroEnabledPresentationContentType});
+  const std::string main =
+      package.main_part({kPresentationContentType, kMacroEnabledPresentationContentType});
   std::vector<SlideTexts> slides;
   for (const std::string& part : slide_parts(package, main)) {
     slides.push_back(pptx_shape_texts_from_xml(package.read_part(part), part));

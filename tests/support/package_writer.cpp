@@ -23,11 +23,20 @@ std::string xml_escape(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -53,7 +62,8 @@ std::string write_package(const PackageParts& parts, ZipCompression compression)
       zip_discard(archive);
       throw std::runtime_error("package_writer: member " + name);
     }
-    const zip_int64_t index = zip_file_add(archive, name.c_str(), member, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(archive, name.c_str(), member, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
       zip_source_free(member);
       zip_discard(archive);
@@ -75,11 +85,13 @@ std::string write_package(const PackageParts& parts, ZipCompression compression)
   std::string bytes(static_cast<std::size_t>(st.size), '\0');
   const zip_int64_t got = zip_source_read(target.get(), bytes.data(), bytes.size());
   zip_source_close(target.get());
-  if (got < 0 || static_cast<std::size_t>(got) != bytes.size()) throw std::runtime_error("package_writer: read");
+  if (got < 0 || static_cast<std::size_t>(got) != bytes.size())
+    throw std::runtime_error("package_writer: read");
   return bytes;
 }
 
-std::string write_package_file(const std::string& path, const PackageParts& parts, ZipCompression compression) {
+std::string write_package_file(const std::string& path, const PackageParts& parts,
+                               ZipCompression compression) {
   const std::string bytes = write_package(parts, compression);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -105,8 +117,9 @@ std::string relationships_xml(const std::vector<RelationshipEntry>& entries) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (const RelationshipEntry& entry : entries) {
-    xml += "<Relationship Id=\"" + xml_escape(entry.id) + "\" Type=\"" + xml_escape(entry.type) + "\" Target=\"" +
-           xml_escape(entry.target) + "\"" + (entry.external ? " TargetMode=\"External\"" : "") + "/>";
+    xml += "<Relationship Id=\"" + xml_escape(entry.id) + "\" Type=\"" + xml_escape(entry.type) +
+           "\" Target=\"" + xml_escape(entry.target) + "\"" +
+           (entry.external ? " TargetMode=\"External\"" : "") + "/>";
   }
   return xml + "</Relationships>";
 }

@@ -1,9 +1,9 @@
 // Test helper: writes a zip package (an .docx, .xlsx or .pptx, or any zip) from a map of member names
 // to bytes, so that fixtures are built in code with exact XML parts.
 //
-//   PackageParts parts = {{"[Content_Types].xml", "..."}, {"_rels/.rels", "..."}, {"word/document.xml", "..."}};
-//   std::string bytes = write_package(parts);
-//   std::string path = write_package_file(temp_dir / "Bericht.docx", parts);
+//   PackageParts parts = {{"[Content_Types].xml", "..."}, {"_rels/.rels", "..."}, {"word/document.xml",
+//   "..."}}; std::string bytes = write_package(parts); std::string path = write_package_file(temp_dir /
+//   "Bericht.docx", parts);
 #pragma once
 
 #include <map>

@@ -40,8 +40,8 @@ std::string failure_of(F&& f) {
 
 TEST(OoxmlZip, NotAZipArchive) {
   const std::string ole_header("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0'));
-  for (const std::string& bytes : {std::string(), std::string("hello"), ole_header,
-                                   write_package(minimal_parts()).substr(0, 60)}) {
+  for (const std::string& bytes :
+       {std::string(), std::string("hello"), ole_header, write_package(minimal_parts()).substr(0, 60)}) {
     const std::string message = failure_of([&] { ZipArchive archive(bytes); });
     EXPECT_EQ(message.rfind("keine Zip-Datei (", 0), 0u) << message << " for " << bytes.size() << " bytes";
   }
@@ -49,8 +49,8 @@ TEST(OoxmlZip, NotAZipArchive) {
 
 TEST(OoxmlZip, ReadsMembersByExactThenCaseInsensitiveName) {
   for (ZipCompression compression : {ZipCompression::deflate, ZipCompression::store}) {
-    ZipArchive archive(write_package({{"Word/Document.xml", "<a/>"}, {"x.bin", std::string(100000, 'x')}},
-                                     compression));
+    ZipArchive archive(
+        write_package({{"Word/Document.xml", "<a/>"}, {"x.bin", std::string(100000, 'x')}}, compression));
     EXPECT_EQ(archive.read("Word/Document.xml"), "<a/>");
     EXPECT_EQ(archive.read("word/document.xml"), "<a/>");
     EXPECT_EQ(archive.read("x.bin"), std::string(100000, 'x'));
@@ -62,7 +62,8 @@ TEST(OoxmlZip, ReadsMembersByExactThenCaseInsensitiveName) {
 TEST(OoxmlZip, MemberLargerThanTheBoundFails) {
   ZipArchive archive(write_package({{"big.xml", std::string(10000, 'a')}}));
   EXPECT_EQ(archive.read("big.xml", 10000).size(), 10000u);
-  EXPECT_NE(failure_of([&] { archive.read("big.xml", 9999); }).find("größer als 9999 Bytes"), std::string::npos);
+  EXPECT_NE(failure_of([&] { archive.read("big.xml", 9999); }).find("größer als 9999 Bytes"),
+            std::string::npos);
 }
 
 TEST(OoxmlZip, DamagedMemberFailsOnItsChecksum) {
@@ -71,7 +72,8 @@ TEST(OoxmlZip, DamagedMemberFailsOnItsChecksum) {
   ASSERT_NE(at, std::string::npos);
   bytes[at + 10] = 'b';
   ZipArchive archive(bytes);
-  EXPECT_NE(failure_of([&] { archive.read("a.txt"); }).find("Teil /a.txt ist nicht lesbar"), std::string::npos);
+  EXPECT_NE(failure_of([&] { archive.read("a.txt"); }).find("Teil /a.txt ist nicht lesbar"),
+            std::string::npos);
 }
 
 TEST(OoxmlContentTypes, OverrideBeforeDefaultIgnoringCase) {
@@ -122,7 +124,8 @@ TEST(OoxmlPackage, FindsTheMainPartAndItsRelationships) {
 
 TEST(OoxmlPackage, StrictOfficeDocumentRelationship) {
   PackageParts parts = minimal_parts();
-  parts["_rels/.rels"] = relationships_xml({{"rId1", std::string(kStrictOfficeDocumentType), "/doc/main.xml"}});
+  parts["_rels/.rels"] =
+      relationships_xml({{"rId1", std::string(kStrictOfficeDocumentType), "/doc/main.xml"}});
   EXPECT_EQ(Package(write_package(parts)).main_part({kMainType}), "/doc/main.xml");
 }
 
@@ -143,12 +146,16 @@ TEST(OoxmlPackage, EachMissingOrWrongPieceHasItsMessage) {
       {"malformed package relationships", [](PackageParts& p) { p["_rels/.rels"] = "<Relationships>"; },
        "Teil /_rels/.rels ist kein wohlgeformtes XML"},
       {"no office-document relationship",
-       [](PackageParts& p) { p["_rels/.rels"] = relationships_xml({{"rId1", "t/other", "doc/main.xml"}}); },
+       [](PackageParts& p) {
+         p["_rels/.rels"] = relationships_xml({{"rId1", "t/other", "doc/main.xml"}});
+       },
        "Im Paket fehlt die Beziehung zum Hauptdokument"},
       {"main part missing", [](PackageParts& p) { p.erase("doc/main.xml"); },
        "Das Hauptdokument /doc/main.xml fehlt im Paket"},
       {"wrong content type",
-       [](PackageParts& p) { p["[Content_Types].xml"] = content_types_xml({{"/doc/main.xml", "other+xml"}}); },
+       [](PackageParts& p) {
+         p["[Content_Types].xml"] = content_types_xml({{"/doc/main.xml", "other+xml"}});
+       },
        "Das Hauptdokument /doc/main.xml hat den Inhaltstyp other+xml"},
   };
   for (const BrokenCase& c : cases) {

@@ -38,8 +38,10 @@ class Recorder : public SaxHandler {
 
 TEST(OoxmlSax, EventsCarryNamespaceUrisAndAttributes) {
   Recorder r;
-  parse_xml_sax("<x:a xmlns:x='urn:x' xmlns:y='urn:y' y:k='1' k='2'><b>t&amp;<![CDATA[<c>]]></b></x:a>", "/p.xml", r);
-  EXPECT_EQ(r.events, (std::vector<std::string>{"<urn:x|a urn:y|k=1 |k=2", "<|b", "'t&<c>", ">|b", ">urn:x|a"}));
+  parse_xml_sax("<x:a xmlns:x='urn:x' xmlns:y='urn:y' y:k='1' k='2'><b>t&amp;<![CDATA[<c>]]></b></x:a>",
+                "/p.xml", r);
+  EXPECT_EQ(r.events,
+            (std::vector<std::string>{"<urn:x|a urn:y|k=1 |k=2", "<|b", "'t&<c>", ">|b", ">urn:x|a"}));
 }
 
 TEST(OoxmlSax, FindsAttributesByNamespace) {
@@ -89,7 +91,8 @@ TEST(OoxmlSax, HandlerFailureStopsTheParseAndLeavesIt) {
 
 TEST(OoxmlSax, EntityDeclarationsAreNotExpandedAndNotLeaked) {
   // Found by fuzzing: a declared entity made libxml2 build a DTD document that was never freed.
-  for (const char* input : {"<!DOCTYPE x [<!ENTITY e \"v\xa2>]><a", "<!DOCTYPE a [<!ENTITY e 'gesetzt'>]><a>[&e;]</a>"}) {
+  for (const char* input :
+       {"<!DOCTYPE x [<!ENTITY e \"v\xa2>]><a", "<!DOCTYPE a [<!ENTITY e 'gesetzt'>]><a>[&e;]</a>"}) {
     Recorder r;
     try {
       parse_xml_sax(input, "/p.xml", r);

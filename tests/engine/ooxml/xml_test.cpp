@@ -31,9 +31,9 @@ TEST(OoxmlXml, MalformedXmlNamesThePartAndTheLine) {
 }
 
 TEST(OoxmlXml, MatchesByNamespaceUriNotPrefix) {
-  for (const char* xml : {"<x:root xmlns:x='urn:test:main'><x:item/></x:root>",
-                          "<root xmlns='urn:test:main'><item/></root>",
-                          "<q:root xmlns:q='urn:test:main'><q:item/></q:root>"}) {
+  for (const char* xml :
+       {"<x:root xmlns:x='urn:test:main'><x:item/></x:root>", "<root xmlns='urn:test:main'><item/></root>",
+        "<q:root xmlns:q='urn:test:main'><q:item/></q:root>"}) {
     XmlDocPtr doc = parse_xml(xml, "/p.xml");
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     EXPECT_TRUE(is_element(root, kNs, "root")) << xml;
@@ -65,8 +65,8 @@ TEST(OoxmlXml, TextContentKeepsCdataAndCharacterReferences) {
 TEST(OoxmlXml, EntitiesAreNotSubstitutedAndNoExternalFileIsLoaded) {
   tessalin::testing::TempDir dir;
   const std::string secret = dir.write("secret.txt", "geheim");
-  const std::string xml = "<!DOCTYPE t [<!ENTITY in 'intern'><!ENTITY ex SYSTEM 'file://" + secret +
-                          "'>]><t>[&in;][&ex;]</t>";
+  const std::string xml =
+      "<!DOCTYPE t [<!ENTITY in 'intern'><!ENTITY ex SYSTEM 'file://" + secret + "'>]><t>[&in;][&ex;]</t>";
   XmlDocPtr doc = parse_xml(xml, "/p.xml");
   std::string text;
   append_text_content(xmlDocGetRootElement(doc.get()), text);

@@ -18,18 +18,21 @@ using testing::PackageParts;
 constexpr const char* kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 std::string document_xml(const std::string& body) {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"") +
+  return std::string(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"") +
          kWordNs +
          "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
          " xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><w:body>" +
          body + "<w:sectPr/></w:body></w:document>";
 }
 
-PackageParts docx_parts(const std::string& document, std::string content_type = std::string(kWordDocumentContentType),
+PackageParts docx_parts(const std::string& document,
+                        std::string content_type = std::string(kWordDocumentContentType),
                         const std::string& main_name = "word/document.xml") {
   return {
       {"[Content_Types].xml", testing::content_types_xml({{"/" + main_name, content_type}})},
-      {"_rels/.rels", testing::relationships_xml({{"rId1", std::string(testing::kOfficeDocumentRelType), main_name}})},
+      {"_rels/.rels",
+       testing::relationships_xml({{"rId1", std::string(testing::kOfficeDocumentRelType), main_name}})},
       {main_name, document},
   };
 }
@@ -65,7 +68,8 @@ struct TextCase {
 
 TEST(DocxParagraphText, RunChildrenGiveTheirText) {
   const TextCase cases[] = {
-      {"runs split by formatting", run("<w:rPr><w:b/></w:rPr><w:t>Wort</w:t>") + run("<w:t>teil</w:t>"), "Wortteil"},
+      {"runs split by formatting", run("<w:rPr><w:b/></w:rPr><w:t>Wort</w:t>") + run("<w:t>teil</w:t>"),
+       "Wortteil"},
       {"several w:t in one run", run("<w:t>ab</w:t><w:t>cd</w:t>"), "abcd"},
       {"spaces kept", run("<w:t xml:space=\"preserve\">  a  </w:t>"), "  a  "},
       {"empty w:t", run("<w:t/>"), ""},
@@ -73,7 +77,8 @@ TEST(DocxParagraphText, RunChildrenGiveTheirText) {
        run("<w:t>Siehe </w:t>") + "<w:hyperlink r:id=\"rId9\">" + run("<w:t>hier</w:t>") + "</w:hyperlink>" +
            run("<w:t>.</w:t>"),
        "Siehe hier."},
-      {"only direct runs of a hyperlink", "<w:hyperlink><w:ins>" + run("<w:t>x</w:t>") + "</w:ins></w:hyperlink>", ""},
+      {"only direct runs of a hyperlink",
+       "<w:hyperlink><w:ins>" + run("<w:t>x</w:t>") + "</w:ins></w:hyperlink>", ""},
       {"tab and ptab", run("<w:t>a</w:t><w:tab/><w:t>b</w:t><w:ptab w:relativeTo=\"margin\"/><w:t>c</w:t>"),
        "a\tb\tc"},
       {"line break", run("<w:t>foo</w:t><w:br/><w:t>bar</w:t>"), "foo\nbar"},
@@ -82,26 +87,33 @@ TEST(DocxParagraphText, RunChildrenGiveTheirText) {
       {"column break joins", run("<w:t>foo</w:t><w:br w:type=\"column\"/><w:t>bar</w:t>"), "foobar"},
       {"carriage return", run("<w:t>a</w:t><w:cr/><w:t>b</w:t>"), "a\nb"},
       {"non-breaking hyphen", run("<w:t>e</w:t><w:noBreakHyphen/><w:t>mail</w:t>"), "e-mail"},
-      {"soft hyphen gives nothing", run("<w:t>Silben</w:t><w:softHyphen/><w:t>trennung</w:t>"), "Silbentrennung"},
+      {"soft hyphen gives nothing", run("<w:t>Silben</w:t><w:softHyphen/><w:t>trennung</w:t>"),
+       "Silbentrennung"},
       {"symbol, rendered page break, note reference",
-       run("<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/><w:lastRenderedPageBreak/><w:footnoteReference w:id=\"1\"/>"),
+       run("<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/><w:lastRenderedPageBreak/><w:footnoteReference "
+           "w:id=\"1\"/>"),
        ""},
       {"field codes left out, field result kept",
        run("<w:fldChar w:fldCharType=\"begin\"/>") + run("<w:instrText>PAGE</w:instrText>") +
-           run("<w:fldChar w:fldCharType=\"separate\"/>") + run("<w:t>3</w:t>") + run("<w:fldChar w:fldCharType=\"end\"/>"),
+           run("<w:fldChar w:fldCharType=\"separate\"/>") + run("<w:t>3</w:t>") +
+           run("<w:fldChar w:fldCharType=\"end\"/>"),
        "3"},
-      {"tracked insertion", run("<w:t>alt </w:t>") + "<w:ins w:id=\"1\" w:author=\"A\">" + run("<w:t>neu</w:t>") + "</w:ins>",
+      {"tracked insertion",
+       run("<w:t>alt </w:t>") + "<w:ins w:id=\"1\" w:author=\"A\">" + run("<w:t>neu</w:t>") + "</w:ins>",
        "alt "},
-      {"tracked deletion", "<w:del w:id=\"2\" w:author=\"A\">" + run("<w:delText>weg</w:delText>") + "</w:del>", ""},
+      {"tracked deletion",
+       "<w:del w:id=\"2\" w:author=\"A\">" + run("<w:delText>weg</w:delText>") + "</w:del>", ""},
       {"simple field, smart tag, inline content control, math",
        "<w:fldSimple w:instr=\"DATE\">" + run("<w:t>heute</w:t>") + "</w:fldSimple><w:smartTag>" +
            run("<w:t>Ort</w:t>") + "</w:smartTag><w:sdt><w:sdtContent>" + run("<w:t>Feld</w:t>") +
            "</w:sdtContent></w:sdt><m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>",
        ""},
       {"text box inside a drawing",
-       run("<w:drawing><w:txbxContent>" + paragraph(run("<w:t>Kasten</w:t>")) + "</w:txbxContent></w:drawing>"), ""},
-      {"paragraph properties", "<w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr>" + run("<w:t>Punkt</w:t>"),
-       "Punkt"},
+       run("<w:drawing><w:txbxContent>" + paragraph(run("<w:t>Kasten</w:t>")) +
+           "</w:txbxContent></w:drawing>"),
+       ""},
+      {"paragraph properties",
+       "<w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr>" + run("<w:t>Punkt</w:t>"), "Punkt"},
       {"character and CDATA content", run("<w:t>a&amp;b&#x2013;<![CDATA[<c>]]></w:t>"), "a&b\u2013<c>"},
       {"element of another namespace named t", run("<m:t>x</m:t>"), ""},
   };
@@ -112,10 +124,10 @@ TEST(DocxParagraphText, RunChildrenGiveTheirText) {
 
 TEST(DocxParagraphText, OnlyDirectChildrenOfTheBodyAreParagraphs) {
   const std::string table = "<w:tbl><w:tr><w:tc>" + paragraph(run("<w:t>Zelle</w:t>")) +
-                            "<w:tbl><w:tr><w:tc>" + paragraph(run("<w:t>innen</w:t>")) + "</w:tc></w:tr></w:tbl>" +
-                            "</w:tc></w:tr></w:tbl>";
-  const std::string block_sdt = "<w:sdt><w:sdtContent>" + paragraph(run("<w:t>Steuerelement</w:t>")) +
-                                "</w:sdtContent></w:sdt>";
+                            "<w:tbl><w:tr><w:tc>" + paragraph(run("<w:t>innen</w:t>")) +
+                            "</w:tc></w:tr></w:tbl>" + "</w:tc></w:tr></w:tbl>";
+  const std::string block_sdt =
+      "<w:sdt><w:sdtContent>" + paragraph(run("<w:t>Steuerelement</w:t>")) + "</w:sdtContent></w:sdt>";
   EXPECT_EQ(paragraphs_of(paragraph(run("<w:t>eins</w:t>")) + table + block_sdt + "<w:p/>" +
                           paragraph(run("<w:t>zwei</w:t>"))),
             (std::vector<std::string>{"eins", "", "zwei"}));
@@ -155,24 +167,27 @@ TEST_F(DocxReader, RecordComesFromTheFirstParagraphWithTheTerm) {
 }
 
 TEST_F(DocxReader, TermOutsideTheBodyParagraphsIsNotFound) {
-  PackageParts parts = docx_parts(document_xml(paragraph(run("<w:t>Text</w:t>")) +
-                                               "<w:tbl><w:tr><w:tc>" + paragraph(run("<w:t>Geheimnis</w:t>")) +
-                                               "</w:tc></w:tr></w:tbl>"));
+  PackageParts parts =
+      docx_parts(document_xml(paragraph(run("<w:t>Text</w:t>")) + "<w:tbl><w:tr><w:tc>" +
+                              paragraph(run("<w:t>Geheimnis</w:t>")) + "</w:tc></w:tr></w:tbl>"));
   const std::string other = document_xml(paragraph(run("<w:t>Geheimnis</w:t>")));
-  for (const char* part : {"word/header1.xml", "word/footer1.xml", "word/footnotes.xml", "word/comments.xml"}) {
+  for (const char* part :
+       {"word/header1.xml", "word/footer1.xml", "word/footnotes.xml", "word/comments.xml"}) {
     parts[part] = other;
   }
   parts["word/_rels/document.xml.rels"] = testing::relationships_xml(
-      {{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header", "header1.xml"}});
+      {{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header",
+        "header1.xml"}});
   const std::string path = write("Kopf.docx", parts);
   EXPECT_EQ(search_string_in_file(path, "geheimnis"), FileOutcome::nothing());
   EXPECT_EQ(record(path), nullptr);
 }
 
 TEST_F(DocxReader, LineBreakSeparatesPageBreakJoins) {
-  const std::string path = write(
-      "Umbruch.docx", docx_parts(document_xml(paragraph(run("<w:t>foo</w:t><w:br/><w:t>bar</w:t>")) +
-                                              paragraph(run("<w:t>Sei</w:t><w:br w:type=\"page\"/><w:t>te</w:t>")))));
+  const std::string path =
+      write("Umbruch.docx",
+            docx_parts(document_xml(paragraph(run("<w:t>foo</w:t><w:br/><w:t>bar</w:t>")) +
+                                    paragraph(run("<w:t>Sei</w:t><w:br w:type=\"page\"/><w:t>te</w:t>")))));
   EXPECT_EQ(search_string_in_file(path, "foo bar"), FileOutcome::nothing());
   EXPECT_EQ(search_string_in_file(path, "foo\nbar"), FileOutcome::hit(path));
   EXPECT_EQ(search_string_in_file(path, "seite"), FileOutcome::hit(path));
@@ -206,17 +221,19 @@ TEST_F(DocxReader, EachFailureGivesTheFileSearchLine) {
       {"old binary document", ole, "keine Zip-Datei (Not a zip archive)"},
       {"owner file", owner_file, "keine Zip-Datei (Not a zip archive)"},
       {"empty file", "", "keine Zip-Datei (leere Datei)"},
-      {"no content-type list", testing::write_package(no_types), "Im Paket fehlt die Inhaltstypliste [Content_Types].xml"},
+      {"no content-type list", testing::write_package(no_types),
+       "Im Paket fehlt die Inhaltstypliste [Content_Types].xml"},
       {"no office-document relationship", testing::write_package(no_relationship),
        "Im Paket fehlt die Beziehung zum Hauptdokument"},
       {"main document missing", testing::write_package(no_document),
        "Das Hauptdokument /word/document.xml fehlt im Paket"},
       {"macro-enabled document",
        testing::write_package(docx_parts(good, "application/vnd.ms-word.document.macroEnabled.main+xml")),
-       "Das Hauptdokument /word/document.xml hat den Inhaltstyp application/vnd.ms-word.document.macroEnabled.main+xml"},
+       "Das Hauptdokument /word/document.xml hat den Inhaltstyp "
+       "application/vnd.ms-word.document.macroEnabled.main+xml"},
       {"template",
-       testing::write_package(
-           docx_parts(good, "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml")),
+       testing::write_package(docx_parts(
+           good, "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml")),
        "Das Hauptdokument /word/document.xml hat den Inhaltstyp "
        "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"},
       {"malformed after an early hit",

@@ -16,15 +16,17 @@ namespace {
 
 std::string docx_file(const testing::TempDir& dir, const std::string& name, const std::string& text) {
   const std::string document =
-      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>" +
+      "<w:document "
+      "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>" +
       text + "</w:t></w:r></w:p></w:body></w:document>";
   return testing::write_package_file(
       dir / name,
       {{"[Content_Types].xml",
         testing::content_types_xml(
-            {{"/word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"}})},
-       {"_rels/.rels",
-        testing::relationships_xml({{"rId1", std::string(testing::kOfficeDocumentRelType), "word/document.xml"}})},
+            {{"/word/document.xml",
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"}})},
+       {"_rels/.rels", testing::relationships_xml(
+                           {{"rId1", std::string(testing::kOfficeDocumentRelType), "word/document.xml"}})},
        {"word/document.xml", document}});
 }
 
@@ -36,7 +38,8 @@ TEST(OoxmlReaderConcurrency, ParallelSearchesKeepTheirOwnOutcomes) {
   }
   std::vector<std::string> hits, misses, broken;
   for (int i = 0; i < 8; ++i) {
-    hits.push_back(docx_file(dir, "treffer" + std::to_string(i) + ".docx", "Das Suchwort " + std::to_string(i)));
+    hits.push_back(
+        docx_file(dir, "treffer" + std::to_string(i) + ".docx", "Das Suchwort " + std::to_string(i)));
     misses.push_back(docx_file(dir, "leer" + std::to_string(i) + ".docx", "nichts"));
     broken.push_back(docx_file(dir, "kaputt" + std::to_string(i) + ".docx", "<offen"));
   }

@@ -81,10 +81,12 @@ TEST(DocxCorpus, HyperlinkTextIsKept) {
       {"par-hyperlinks.docx", 1, "One awesome hyperlink."},
       {"par-hyperlinks.docx", 2, "Three hyperlinks: the first one here, the second one, and the third."},
       {"par-hlink-frags.docx", 2, "Three with link to https://foo.com."},
-      {"par-rendered-page-breaks.docx", 2, "Page break in>><<this hyperlink and another one here>><<with text following"},
+      {"par-rendered-page-breaks.docx", 2,
+       "Page break in>><<this hyperlink and another one here>><<with text following"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> ours = docx_body_paragraphs(read_file_bytes(testing::corpus_dir() + "/docx/" + c.file));
+    const std::vector<std::string> ours =
+        docx_body_paragraphs(read_file_bytes(testing::corpus_dir() + "/docx/" + c.file));
     ASSERT_GT(ours.size(), c.paragraph) << c.file;
     EXPECT_EQ(ours[c.paragraph], c.text) << c.file;
   }
@@ -96,7 +98,8 @@ TEST(PptxCorpus, ShapeTextsMatchTheReference) {
   ASSERT_FALSE(files.empty());
   for (const auto& [name, entry] : files.items()) {
     SCOPED_TRACE(name);
-    const std::vector<SlideTexts> ours = pptx_slide_texts(read_file_bytes(testing::corpus_dir() + "/pptx/" + name));
+    const std::vector<SlideTexts> ours =
+        pptx_slide_texts(read_file_bytes(testing::corpus_dir() + "/pptx/" + name));
     const auto expected = entry["slides"].get<std::vector<SlideTexts>>();
     EXPECT_EQ(ours, expected);
   }

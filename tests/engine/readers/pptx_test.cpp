@@ -37,7 +37,9 @@ std::string text_shape(const std::vector<std::string>& paragraphs, const std::st
   return xml + "</p:txBody></p:sp>";
 }
 
-std::string text_run(const std::string& text) { return "<a:r><a:rPr lang=\"de-DE\"/><a:t>" + text + "</a:t></a:r>"; }
+std::string text_run(const std::string& text) {
+  return "<a:r><a:rPr lang=\"de-DE\"/><a:t>" + text + "</a:t></a:r>";
+}
 
 struct Slide {
   std::string file;  // "slide1.xml"
@@ -62,15 +64,17 @@ PackageParts pptx_parts(const std::vector<Slide>& slides,
     parts["ppt/slides/" + slides[i].file] = xml;
   }
   parts["[Content_Types].xml"] = testing::content_types_xml(types);
-  parts["_rels/.rels"] =
-      testing::relationships_xml({{"rId1", std::string(testing::kOfficeDocumentRelType), "ppt/presentation.xml"}});
+  parts["_rels/.rels"] = testing::relationships_xml(
+      {{"rId1", std::string(testing::kOfficeDocumentRelType), "ppt/presentation.xml"}});
   parts["ppt/_rels/presentation.xml.rels"] = testing::relationships_xml(rels);
   parts["ppt/presentation.xml"] = std::string("<p:presentation") + kNamespaces + "><p:sldIdLst>" + list +
                                   "</p:sldIdLst><p:sldSz cx=\"9144000\" cy=\"6858000\"/></p:presentation>";
   return parts;
 }
 
-SlideTexts shapes_of(const std::string& shapes) { return pptx_shape_texts_from_xml(slide_xml(shapes), "/s.xml"); }
+SlideTexts shapes_of(const std::string& shapes) {
+  return pptx_shape_texts_from_xml(slide_xml(shapes), "/s.xml");
+}
 
 struct ShapeCase {
   const char* name;
@@ -83,7 +87,8 @@ TEST(PptxShapeText, TopLevelTextShapesInTreeOrder) {
   const std::string table =
       "<p:graphicFrame><a:graphic><a:graphicData><a:tbl><a:tr><a:tc><a:txBody><a:p>" + text_run("Zelle") +
       "</a:p></a:txBody></a:tc></a:tr></a:tbl></a:graphicData></a:graphic></p:graphicFrame>";
-  const std::string group = "<p:grpSp><p:nvGrpSpPr/><p:grpSpPr/>" + text_shape({text_run("Gruppe")}) + "</p:grpSp>";
+  const std::string group =
+      "<p:grpSp><p:nvGrpSpPr/><p:grpSpPr/>" + text_shape({text_run("Gruppe")}) + "</p:grpSp>";
   const std::string connector = "<p:cxnSp><p:nvCxnSpPr/></p:cxnSp>";
   const ShapeCase cases[] = {
       {"title placeholder", text_shape({text_run("Quartal")}, "<p:ph type=\"title\"/>"), {"Quartal"}},
@@ -91,21 +96,28 @@ TEST(PptxShapeText, TopLevelTextShapesInTreeOrder) {
        "<p:sp><p:nvSpPr><p:cNvPr id=\"3\" name=\"Inhalt\"/><p:cNvSpPr/><p:nvPr><p:ph idx=\"1\"/></p:nvPr>"
        "</p:nvSpPr><p:spPr/></p:sp>",
        {""}},
-      {"empty placeholder with an empty paragraph", text_shape({"<a:endParaRPr lang=\"de-DE\"/>"}, "<p:ph idx=\"1\"/>"),
+      {"empty placeholder with an empty paragraph",
+       text_shape({"<a:endParaRPr lang=\"de-DE\"/>"}, "<p:ph idx=\"1\"/>"),
        {""}},
-      {"runs of one paragraph joined", text_shape({text_run("Wort") + "<a:r><a:rPr b=\"1\"/><a:t>teil</a:t></a:r>"}),
+      {"runs of one paragraph joined",
+       text_shape({text_run("Wort") + "<a:r><a:rPr b=\"1\"/><a:t>teil</a:t></a:r>"}),
        {"Wortteil"}},
-      {"paragraphs and line breaks", text_shape({text_run("eins") + "<a:br/>" + text_run("zwei"), text_run("drei"), ""}),
+      {"paragraphs and line breaks",
+       text_shape({text_run("eins") + "<a:br/>" + text_run("zwei"), text_run("drei"), ""}),
        {"eins\vzwei\ndrei\n"}},
-      {"field keeps its shown text", text_shape({text_run("Folie ") + "<a:fld id=\"{1}\" type=\"slidenum\"><a:t>3</a:t></a:fld>"}),
+      {"field keeps its shown text",
+       text_shape({text_run("Folie ") + "<a:fld id=\"{1}\" type=\"slidenum\"><a:t>3</a:t></a:fld>"}),
        {"Folie 3"}},
       {"no bullets, no paragraph properties",
-       text_shape({"<a:pPr><a:buChar char=\"&#8226;\"/></a:pPr>" + text_run("Punkt")}), {"Punkt"}},
+       text_shape({"<a:pPr><a:buChar char=\"&#8226;\"/></a:pPr>" + text_run("Punkt")}),
+       {"Punkt"}},
       {"shape order is tree order",
-       text_shape({text_run("hinten")}) + picture + text_shape({text_run("vorn")}), {"hinten", "vorn"}},
+       text_shape({text_run("hinten")}) + picture + text_shape({text_run("vorn")}),
+       {"hinten", "vorn"}},
       {"table, group, picture, connector give no unit", table + group + picture + connector, {}},
       {"other children of the tree passed over",
-       "<p:extLst><p:ext uri=\"x\"><p:sp><p:txBody><a:p>" + text_run("x") + "</a:p></p:txBody></p:sp></p:ext></p:extLst>",
+       "<p:extLst><p:ext uri=\"x\"><p:sp><p:txBody><a:p>" + text_run("x") +
+           "</a:p></p:txBody></p:sp></p:ext></p:extLst>",
        {}},
   };
   for (const ShapeCase& c : cases) EXPECT_EQ(shapes_of(c.shapes), c.expected) << c.name;
@@ -138,17 +150,18 @@ class PptxReader : public ::testing::Test {
 
 TEST_F(PptxReader, SlidesInListOrderNotFileNameOrder) {
   // The list names slide2.xml first; its title holds the term, and so does the text box of slide1.xml.
-  const std::string path =
-      write("Vortrag.pptx", pptx_parts({{"slide2.xml", slide_xml(text_shape({text_run("Umsatz im Titel")}))},
-                                        {"slide1.xml", slide_xml(text_shape({text_run("Textfeld: Umsatz")}))}}));
+  const std::string path = write(
+      "Vortrag.pptx", pptx_parts({{"slide2.xml", slide_xml(text_shape({text_run("Umsatz im Titel")}))},
+                                  {"slide1.xml", slide_xml(text_shape({text_run("Textfeld: Umsatz")}))}}));
   EXPECT_EQ(search_string_in_file(path, "umsatz"), FileOutcome::hit(path));
   ASSERT_NE(record(path), nullptr);
   EXPECT_EQ(*record(path), (HitRecord{"", "umsatz", " im titel"}));
 }
 
 TEST_F(PptxReader, HiddenSlideIsSearched) {
-  const std::string path = write("Versteckt.pptx", pptx_parts({{"slide1.xml", slide_xml(text_shape({text_run("a")}))},
-                                                               {"slide2.xml", slide_xml(text_shape({text_run("Geheim")})), true}}));
+  const std::string path = write(
+      "Versteckt.pptx", pptx_parts({{"slide1.xml", slide_xml(text_shape({text_run("a")}))},
+                                    {"slide2.xml", slide_xml(text_shape({text_run("Geheim")})), true}}));
   EXPECT_EQ(search_string_in_file(path, "geheim"), FileOutcome::hit(path));
 }
 
@@ -184,9 +197,9 @@ TEST_F(PptxReader, PresentationWithoutSlidesGivesNothing) {
 }
 
 TEST_F(PptxReader, MacroEnabledPresentationIsSearched) {
-  const std::string path = write(
-      "Makro.pptx", pptx_parts({{"slide1.xml", slide_xml(text_shape({text_run("Makro")}))}},
-                               std::string(kMacroEnabledPresentationContentType)));
+  const std::string path =
+      write("Makro.pptx", pptx_parts({{"slide1.xml", slide_xml(text_shape({text_run("Makro")}))}},
+                                     std::string(kMacroEnabledPresentationContentType)));
   EXPECT_EQ(search_string_in_file(path, "makro"), FileOutcome::hit(path));
 }
 
@@ -224,9 +237,11 @@ TEST_F(PptxReader, EachFailureGivesTheFileSearchLine) {
     EXPECT_EQ(outcome.text().substr(0, start.size()), start) << c.name;
     EXPECT_EQ(record(path), nullptr) << c.name;
   }
-  const std::string old_binary = dir_.write("Alt.pptx", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(1024, '\0'));
-  EXPECT_EQ(search_string_in_file(old_binary, "x"),
-            FileOutcome::error_line("Fehler beim Lesen " + old_binary + ": keine Zip-Datei (Not a zip archive)"));
+  const std::string old_binary =
+      dir_.write("Alt.pptx", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(1024, '\0'));
+  EXPECT_EQ(
+      search_string_in_file(old_binary, "x"),
+      FileOutcome::error_line("Fehler beim Lesen " + old_binary + ": keine Zip-Datei (Not a zip archive)"));
 }
 
 }  // namespace
