@@ -2,10 +2,10 @@
 // members and libxml2 parsing them alone. The data is generated into a temporary folder:
 //   a .docx whose document.xml is about 50 MB (100,000 paragraphs, term absent),
 //   a .pptx with 500 slides (term absent).
-// Run: build/plain/bench/ooxml_bench
+// Run: build/plain/bench/ooxml_bench (KEEP_BENCH_DATA=1 leaves the generated files behind for a look).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -149,6 +149,7 @@ struct Data {
     }
   }
   ~Data() {
+    if (std::getenv("KEEP_BENCH_DATA")) return;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
@@ -228,23 +229,52 @@ void BM_PptxParseTree(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
 }
 
+void BM_PptxParseStream(benchmark::State& state) {
+  tessalin::ooxml::ZipArchive archive(tessalin::read_file_bytes(data().pptx));
+  std::vector<std::string> slides;
+  for (const std::string& member : slide_members()) slides.push_back(archive.read(member));
+  NoHandler handler;
+  for (auto _ : state) {
+    for (const std::string& slide : slides) tessalin::ooxml::parse_xml_sax(slide, "/s.xml", handler);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long status_kb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  }
+  return -1;
+}
+
 // Peak resident memory that one call adds, measured in a forked child (everything it allocates:
-// libzip, libxml2 and ours), as a multiple of the inflated main part.
+// libzip, libxml2 and ours). The child first hands free heap back, then resets its high-water mark,
+// so that pages left over from earlier benchmarks do not hide the call's own.
 double peak_extra_bytes(const std::function<void()>& run) {
   std::fflush(nullptr);
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
+    close(pipe_fds[0]);
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long before = status_kb("VmRSS");
     run();
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    const long extra_kb = after.ru_maxrss - before.ru_maxrss;
-    _exit(static_cast<int>(std::min<long>(extra_kb / 1024, 250)));  // MiB, in the exit code
+    const long extra_kb = status_kb("VmHWM") - before;
+    if (write(pipe_fds[1], &extra_kb, sizeof extra_kb) != sizeof extra_kb) _exit(1);
+    _exit(0);
   }
+  close(pipe_fds[1]);
+  long extra_kb = -1;
+  if (read(pipe_fds[0], &extra_kb, sizeof extra_kb) != sizeof extra_kb) extra_kb = -1;
+  close(pipe_fds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) * 1024.0 * 1024.0 : -1;
+  return extra_kb * 1024.0;
 }
 
 void BM_DocxReaderPeakMemory(benchmark::State& state) {
@@ -269,6 +299,7 @@ BENCHMARK(BM_DocxReaderPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_PptxReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxParseTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PptxParseStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxReaderPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,21 +50,25 @@ ZipArchive::~ZipArchive() = default;
 ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
 ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 
-std::string ZipArchive::find(std::string_view name) const {
+std::int64_t ZipArchive::locate(std::string_view name) const {
   const std::string wanted(name);
-  for (zip_flags_t flags : {zip_flags_t{ZIP_FL_ENC_RAW}, zip_flags_t{ZIP_FL_ENC_RAW | ZIP_FL_NOCASE}}) {
+  // Without flags libzip looks the name up in its hash table; the case-blind search is a scan.
+  for (zip_flags_t flags : {zip_flags_t{0}, zip_flags_t{ZIP_FL_NOCASE}}) {
     const zip_int64_t index = zip_name_locate(archive_.get(), wanted.c_str(), flags);
-    if (index < 0) continue;
-    const char* stored = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
-    if (stored != nullptr && *stored != '\0') return stored;
+    if (index >= 0) return index;
   }
-  return {};
+  return -1;
+}
+
+std::string ZipArchive::find(std::string_view name) const {
+  const std::int64_t index = locate(name);
+  if (index < 0) return {};
+  const char* stored = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(index), 0);
+  return stored == nullptr ? std::string() : std::string(stored);
 }
 
 std::string ZipArchive::read(std::string_view name, std::size_t max_size) const {
-  const std::string stored = find(name);
-  if (stored.empty()) throw std::runtime_error("Teil /" + std::string(name) + " fehlt");
-  const zip_int64_t index = zip_name_locate(archive_.get(), stored.c_str(), ZIP_FL_ENC_RAW);
+  const std::int64_t index = locate(name);
   if (index < 0) throw std::runtime_error("Teil /" + std::string(name) + " fehlt");
 
   zip_stat_t st;
@@ -109,7 +113,7 @@ std::vector<std::string> ZipArchive::names() const {
   std::vector<std::string> result;
   const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), 0);
     if (name != nullptr) result.emplace_back(name);
   }
   return result;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +27,8 @@ class ZipArchive {
   ZipArchive(ZipArchive&&) noexcept;
   ZipArchive& operator=(ZipArchive&&) noexcept;
 
-  // The stored name of the member called `name`: an exact match first, else one that differs only in
-  // ASCII case; empty when there is none.
+  // The stored name (as UTF-8) of the member called `name`: an exact match first, else one that
+  // differs only in ASCII case; empty when there is none.
   std::string find(std::string_view name) const;
   bool has(std::string_view name) const { return !find(name).empty(); }
 
@@ -40,6 +41,9 @@ class ZipArchive {
   std::vector<std::string> names() const;
 
  private:
+  // The member's index, or -1.
+  std::int64_t locate(std::string_view name) const;
+
   struct Close {
     void operator()(zip* archive) const;
   };
