@@ -3,7 +3,7 @@
 //
 // Typical use by a reader:
 //   ooxml::Package package = ooxml::Package::open_file(file_path);
-//   const std::string main = package.main_part({kWordDocumentType});   // throws on anything else
+//   const std::string main = package.main_part({kWordDocumentContentType});  // throws on anything else
 //   ooxml::XmlDocPtr doc = package.parse_part(main);
 //   ooxml::Relationships rels = package.relationships(main);
 //

@@ -1,9 +1,13 @@
-// Test helper: writes a zip package (an .docx, .xlsx or .pptx, or any zip) from a map of member names
-// to bytes, so that fixtures are built in code with exact XML parts.
+// Test helper: writes a zip package (a .docx, .xlsx or .pptx, or any zip) from a map of member names
+// to bytes, so that fixtures are built in code with exact XML parts. For example:
 //
-//   PackageParts parts = {{"[Content_Types].xml", "..."}, {"_rels/.rels", "..."}, {"word/document.xml",
-//   "..."}}; std::string bytes = write_package(parts); std::string path = write_package_file(temp_dir /
-//   "Bericht.docx", parts);
+//   PackageParts parts;
+//   parts["[Content_Types].xml"] = content_types_xml({{"/word/document.xml", "…main+xml"}});
+//   parts["_rels/.rels"] = relationships_xml({{"rId1", std::string(kOfficeDocumentRelType),
+//                                              "word/document.xml"}});
+//   parts["word/document.xml"] = "<w:document …>…</w:document>";
+//   std::string bytes = write_package(parts);                     // in memory
+//   std::string path = write_package_file(dir / "Bericht.docx", parts);  // on disk
 #pragma once
 
 #include <map>
