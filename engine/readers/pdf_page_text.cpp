@@ -29,7 +29,8 @@ struct PlacedWord {
 // little overlap from kerning, or a gap well below a blank's width.
 constexpr double kJoinOverlap = 0.5;  // of the taller box's height
 constexpr double kJoinGap = 0.3;      // of the taller box's height
-// Two words stand on one line when their centres lie within this share of the first word's height.
+// Two words stand on one line when the centre of either lies within the height of the other: their
+// centres lie within this share of the taller one's height.
 constexpr double kLineTolerance = 0.5;
 // The least line tolerance, in points, for boxes of (almost) no height.
 constexpr double kMinLineTolerance = 1.0;
@@ -134,7 +135,8 @@ std::string lay_out_page_text(std::vector<PdfWordBox> boxes) {
     const PlacedWord& word = words[index];
     if (!line.empty()) {
       const PlacedWord& first = words[line.front()];
-      const double tolerance = std::max(kLineTolerance * first.height(), kMinLineTolerance);
+      const double tolerance =
+          std::max(kLineTolerance * std::max(first.height(), word.height()), kMinLineTolerance);
       if (word.rotation != first.rotation || word.centre() - first.centre() > tolerance) write_line();
     }
     line.push_back(index);
@@ -154,6 +156,11 @@ void append_pdf_text(std::string& out, const unsigned short* text, std::size_t l
       c = 0xFFFD;
     } else if (c >= 0xFB00 && c <= 0xFB06) {
       out += kLigatures[c - 0xFB00];
+      continue;
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+      // The library passes a character code that the font maps to no Unicode text through as the
+      // code point of the same number; no text of a page is a control character.
+      out += "(cid:" + std::to_string(static_cast<unsigned>(c)) + ")";
       continue;
     }
     append_utf8(out, c);

@@ -26,8 +26,10 @@ struct PdfWordBox {
 // (non-finite ones count as 0).
 std::string lay_out_page_text(std::vector<PdfWordBox> boxes);
 
-// UTF-16 text of the PDF library as UTF-8, with the ligature characters U+FB00 to U+FB06 written
-// out as their letters and an unpaired surrogate as U+FFFD; appended to `out`.
+// UTF-16 text of the PDF library as UTF-8, appended to `out`: the ligature characters U+FB00 to
+// U+FB06 written out as their letters, a control character (U+0000 to U+001F, U+007F to U+009F),
+// which is how the library passes on a character code without Unicode text, as "(cid:N)" with N
+// its number, and an unpaired surrogate as U+FFFD.
 void append_pdf_text(std::string& out, const unsigned short* text, std::size_t length);
 
 }  // namespace tessalin
