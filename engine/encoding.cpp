@@ -181,17 +181,21 @@ std::string icu_decode(std::string_view bytes, const std::string& encoding) {
 
 // CR LF and lone CR become LF, in place.
 void translate_line_ends(std::string& text) {
-  const std::size_t first = text.find('\r');
-  if (first == std::string::npos) return;
-  std::size_t w = first;
-  for (std::size_t r = first; r < text.size(); ++r) {
-    const char c = text[r];
-    if (c == '\r') {
-      text[w++] = '\n';
-      if (r + 1 < text.size() && text[r + 1] == '\n') ++r;
-    } else {
-      text[w++] = c;
-    }
+  char* const base = text.data();
+  const std::size_t n = text.size();
+  const char* cr = static_cast<const char*>(std::memchr(base, '\r', n));
+  if (!cr) return;
+  std::size_t r = static_cast<std::size_t>(cr - base);
+  std::size_t w = r;
+  while (r < n) {
+    // base[r] is a CR.
+    base[w++] = '\n';
+    r += (r + 1 < n && base[r + 1] == '\n') ? 2 : 1;
+    const char* next = static_cast<const char*>(std::memchr(base + r, '\r', n - r));
+    const std::size_t stop = next ? static_cast<std::size_t>(next - base) : n;
+    std::memmove(base + w, base + r, stop - r);
+    w += stop - r;
+    r = stop;
   }
   text.resize(w);
 }
@@ -224,26 +228,43 @@ std::string detect_encoding(std::string_view bytes) {
   return name;
 }
 
-std::string decode_text(std::string_view bytes, const std::string& encoding) {
+std::string decode_text(std::string bytes, const std::string& encoding) {
   std::string name = encoding;
   if (const Bom* bom = find_bom(bytes)) {
-    bytes.remove_prefix(bom->bytes.size());
+    bytes.erase(0, bom->bytes.size());
     name = bom->encoding;
   }
   std::string text;
   if (same_name(name, "UTF-8") || same_name(name, "UTF8")) {
+    // Already UTF-8: checked, then used in place.
     if (!is_valid_utf8(bytes)) invalid_byte(bytes, first_invalid_utf8(bytes), 1, name);
-    text.assign(bytes);
+    text = std::move(bytes);
   } else if (same_name(name, "ASCII") || same_name(name, "US-ASCII")) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (static_cast<unsigned char>(bytes[i]) >= 0x80) invalid_byte(bytes, i, 1, name);
     }
-    text.assign(bytes);
+    text = std::move(bytes);
   } else {
     text = icu_decode(bytes, name);
   }
   translate_line_ends(text);
   return text;
+}
+
+std::string decode_lower_text(std::string bytes, const std::string& encoding) {
+  const Bom* bom = find_bom(bytes);
+  const std::string_view name = bom ? std::string_view(bom->encoding) : std::string_view(encoding);
+  if (same_name(name, "UTF-8") || same_name(name, "UTF8")) {
+    std::string lowered;
+    const std::string_view text = std::string_view(bytes).substr(bom ? bom->bytes.size() : 0);
+    // Lower-casing maps CR and LF to themselves and never makes either, so line ends can follow it.
+    if (to_lower_if_valid_utf8(text, lowered)) {
+      translate_line_ends(lowered);
+      return lowered;
+    }
+    // Not well-formed: decode_text names the offending bytes.
+  }
+  return to_lower(decode_text(std::move(bytes), encoding));
 }
 
 }  // namespace tessalin

@@ -141,7 +141,7 @@ TEST(EncodingDetector, FirstRulesBeforeTheStatisticalProbers) {
       {std::string("\0D\0a\0t\0e\0,\0\n", 12), "UTF-16BE"},
       {std::string("D\0\0\0a\0\0\0", 8), "UTF-32LE"},
       {std::string("a\0b\fterm", 8), "ASCII"},
-      {"Der Preis betr\xE4gt 5 \x80 f\xFCr die Stra\xDF" "e und \x84Anf\xFChrung\x93 im Text", "WINDOWS-1252"},
+      {"Der Preis betr\xE4gt 5 \x80 f\xFCr die Stra\xDF" "e und \x84" "Anf\xFChrung\x93 im Text", "WINDOWS-1252"},
   };
   for (const Case& c : cases) EXPECT_EQ(detect_encoding(c.bytes), c.name) << c.bytes;
 }
