@@ -35,14 +35,15 @@ constexpr const char* kAbsentTerm = "zeitgeistfehlt";
 
 // A page of prose: 48 lines of about 90 characters, every line different.
 PdfPage prose_page(int page) {
-  static const char* const kWords[] = {"Die",     "Lieferung", "erfolgt",   "nach",     "Prüfung",  "der",
-                                       "Angaben", "durch",     "unsere",    "Abteilung", "für",      "Verträge",
-                                       "und",     "wird",      "schriftlich", "bestätigt", "sobald", "alle"};
+  static const char* const kWords[] = {
+      "Die",       "Lieferung", "erfolgt",  "nach", "Prüfung", "der",         "Angaben",   "durch",  "unsere",
+      "Abteilung", "für",       "Verträge", "und",  "wird",    "schriftlich", "bestätigt", "sobald", "alle"};
   PdfPage runs;
   for (int line = 0; line < 48; ++line) {
     std::string text;
     for (int word = 0; text.size() < 90; ++word) {
-      const std::size_t pick = static_cast<std::size_t>(page * 131 + line * 17 + word * 7) % std::size(kWords);
+      const std::size_t pick =
+          static_cast<std::size_t>(page * 131 + line * 17 + word * 7) % std::size(kWords);
       text += kWords[pick];
       text += word % 9 == 8 ? ", " : " ";
     }

@@ -20,8 +20,8 @@ namespace {
 thread_local bool* unsupported_encryption = nullptr;
 
 bool tells_of_unsupported_encryption(const std::string& message) {
-  for (const char* sign : {"security handler", "encryption info", "encryption key length",
-                           "encryption dictionary"}) {
+  for (const char* sign :
+       {"security handler", "encryption info", "encryption key length", "encryption dictionary"}) {
     if (message.find(sign) != std::string::npos) return true;
   }
   return false;

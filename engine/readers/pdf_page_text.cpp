@@ -41,7 +41,8 @@ constexpr double kFarOff = 1e7;
 double finite(double v) { return std::isfinite(v) ? std::clamp(v, -kFarOff, kFarOff) : 0.0; }
 
 PlacedWord place(PdfWordBox& box) {
-  double left = finite(box.left), right = finite(box.right), top = finite(box.top), bottom = finite(box.bottom);
+  double left = finite(box.left), right = finite(box.right), top = finite(box.top),
+         bottom = finite(box.bottom);
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   const int rotation = ((box.rotation % 4) + 4) % 4;

@@ -15,8 +15,14 @@ namespace tessalin::testing {
 // the map leaves out.
 struct PdfRun {
   PdfRun() = default;
-  PdfRun(double x_, double y_, std::string text_, double size_ = 12, bool ligature_font_ = false, int rotation_ = 0)
-      : x(x_), y(y_), text(std::move(text_)), size(size_), ligature_font(ligature_font_), rotation(rotation_) {}
+  PdfRun(double x_, double y_, std::string text_, double size_ = 12, bool ligature_font_ = false,
+         int rotation_ = 0)
+      : x(x_),
+        y(y_),
+        text(std::move(text_)),
+        size(size_),
+        ligature_font(ligature_font_),
+        rotation(rotation_) {}
   // Content operators instead of text: a drawing or an image.
   static PdfRun drawn(std::string operators) {
     PdfRun run;
@@ -28,7 +34,7 @@ struct PdfRun {
   std::string text;
   double size = 12;
   bool ligature_font = false;
-  int rotation = 0;  // in quarter turns counter-clockwise (PDF text matrix); 1 reads bottom to top
+  int rotation = 0;     // in quarter turns counter-clockwise (PDF text matrix); 1 reads bottom to top
   std::string drawing;  // content operators written as they stand, instead of the text when it is empty
 };
 
@@ -73,9 +79,10 @@ inline std::string make_pdf(const std::vector<PdfPage>& pages) {
                  kMatrix[((run.rotation % 4) + 4) % 4] + " " + std::to_string(run.x) + " " +
                  std::to_string(run.y) + " Tm (" + escaped + ") Tj ET\n";
     }
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-                      "/F2 4 0 R >> >> /Contents " +
-                      std::to_string(first_page + 2 * i + 1) + " 0 R >>");
+    objects.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
+        "/F2 4 0 R >> >> /Contents " +
+        std::to_string(first_page + 2 * i + 1) + " 0 R >>");
     objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
                       "endstream");
   }

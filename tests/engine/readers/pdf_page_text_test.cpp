@@ -11,8 +11,8 @@
 namespace tessalin {
 namespace {
 
-PdfWordBox box(std::string text, double left, double top, double right, double bottom, bool space_after = true,
-               int rotation = 0) {
+PdfWordBox box(std::string text, double left, double top, double right, double bottom,
+               bool space_after = true, int rotation = 0) {
   return PdfWordBox{std::move(text), left, top, right, bottom, space_after, rotation};
 }
 
@@ -46,9 +46,7 @@ TEST(PdfPageText, GroupsWordsIntoLinesFromTheTopAndLeft) {
       {"boxes without a space that touch are one word",
        {box("Fisch", 10, 10, 40, 22, false), box("finder", 40.5, 10, 80, 22)},
        "Fischfinder"},
-      {"a kerned overlap still joins",
-       {box("A", 10, 10, 20, 22, false), box("V", 19, 10, 28, 22)},
-       "AV"},
+      {"a kerned overlap still joins", {box("A", 10, 10, 20, 22, false), box("V", 19, 10, 28, 22)}, "AV"},
       {"boxes without a space but far apart stay words",
        {box("!", 10, 10, 18, 22, false), box("\"", 40, 10, 48, 22, false), box("#", 70, 10, 78, 22, false)},
        "! \" #"},
@@ -79,9 +77,7 @@ TEST(PdfPageText, GroupsWordsIntoLinesFromTheTopAndLeft) {
       {"a rotation out of range counts by quarter turns",
        {box("fünf", 10, 10, 22, 50, true, 5), box("eins", 10, 60, 22, 100, true, 1)},
        "fünf eins"},
-      {"swapped corners are put right",
-       {box("b", 30, 22, 20, 10), box("a", 20, 10, 10, 22)},
-       "a b"},
+      {"swapped corners are put right", {box("b", 30, 22, 20, 10), box("a", 20, 10, 10, 22)}, "a b"},
   };
   for (Case& c : cases) EXPECT_EQ(lay_out_page_text(std::move(c.boxes)), c.text) << c.what;
 }
@@ -113,7 +109,8 @@ TEST(PdfPageText, WritesLigaturesOutAndMendsBrokenUtf16) {
       {u"x" + std::u16string(1, u'\xDD1E'), "x\xEF\xBF\xBD"},
       {std::u16string(1, u'\xD834'), "\xEF\xBF\xBD"},
       {u"", ""},
-      {std::u16string(1, u'\0') + u"\u0003\u001F \u007F\u0082\u009F\u00A0", "(cid:0)(cid:3)(cid:31) (cid:127)(cid:130)(cid:159)\u00A0"},
+      {std::u16string(1, u'\0') + u"\u0003\u001F \u007F\u0082\u009F\u00A0",
+       "(cid:0)(cid:3)(cid:31) (cid:127)(cid:130)(cid:159)\u00A0"},
   };
   for (const Case& c : cases) {
     std::string out = "<";

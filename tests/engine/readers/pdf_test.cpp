@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "engine/file_bytes.h"
 #include "engine/file_search.h"
@@ -26,15 +29,16 @@ using testing::PdfPage;
 using testing::PdfRun;
 using testing::TempDir;
 
-}  // namespace
-
-// Failure messages name the outcome readably.
-static void PrintTo(const FileOutcome& outcome, std::ostream* out) {
+std::string shown(const FileOutcome& outcome) {
   static const char* const kKinds[] = {"nothing", "hit", "error line"};
-  *out << kKinds[static_cast<int>(outcome.kind())] << " \"" << outcome.text() << "\"";
+  return std::string(kKinds[static_cast<int>(outcome.kind())]) + " \"" + outcome.text() + "\"";
 }
 
-namespace {
+// Compares outcomes and shows both readably when they differ.
+::testing::AssertionResult same(const FileOutcome& actual, const FileOutcome& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << shown(actual) << ", want " << shown(expected);
+}
 
 class PdfReader : public ::testing::Test {
  protected:
@@ -66,13 +70,13 @@ PdfPage lines(std::initializer_list<const char*> texts) {
 }
 
 TEST_F(PdfReader, RecordsTheFirstPageWithTheTermAndOnlyItsText) {
-  const std::string path = dir_.write(
-      "fuenf.pdf", make_pdf({lines({"Seite eins endet so"}), lines({"Nur ein Stichwort hier"}),
-                             lines({"Seite drei"}), lines({}), lines({"Stichwort noch einmal"})}));
-  EXPECT_EQ(search_string_in_file(path, "stichwort"), FileOutcome::hit(path));
+  const std::string path =
+      dir_.write("fuenf.pdf", make_pdf({lines({"Seite eins endet so"}), lines({"Nur ein Stichwort hier"}),
+                                        lines({"Seite drei"}), lines({}), lines({"Stichwort noch einmal"})}));
+  EXPECT_TRUE(same(search_string_in_file(path, "stichwort"), FileOutcome::hit(path)));
   EXPECT_EQ(record_of(path), (HitRecord{"nur ein ", "stichwort", " hier"}));
-  EXPECT_EQ(search_string_in_file(path, "so nur"), FileOutcome::nothing());
-  EXPECT_EQ(search_string_in_file(path, "fehlt"), FileOutcome::nothing());
+  EXPECT_TRUE(same(search_string_in_file(path, "so nur"), FileOutcome::nothing()));
+  EXPECT_TRUE(same(search_string_in_file(path, "fehlt"), FileOutcome::nothing()));
 }
 
 TEST_F(PdfReader, ReadsNoPageAfterTheFirstHit) {
@@ -82,9 +86,9 @@ TEST_F(PdfReader, ReadsNoPageAfterTheFirstHit) {
   ASSERT_NE(kid, std::string::npos);
   bytes.replace(kid, 2, "99");
   const std::string path = dir_.write("kaputt.pdf", bytes);
-  EXPECT_EQ(search_string_in_file(path, "treffer"), FileOutcome::hit(path));
+  EXPECT_TRUE(same(search_string_in_file(path, "treffer"), FileOutcome::hit(path)));
   EXPECT_EQ(record_of(path), (HitRecord{"zwei ", "treffer", ""}));
-  EXPECT_EQ(search_string_in_file(path, "fehlt"), failure(path, "Seite 3 ist nicht lesbar"));
+  EXPECT_TRUE(same(search_string_in_file(path, "fehlt"), failure(path, "Seite 3 ist nicht lesbar")));
 }
 
 TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
@@ -104,7 +108,10 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
       {"the line feed between lines is in the context", two_lines, "qux", {"foo bar\nbaz ", "qux", ""}},
       {"a term across a line end is not found", two_lines, "bar baz", {"<none>", "", ""}},
       {"a hyphenated word across lines is not found", hyphen, "suchwort", {"<none>", "", ""}},
-      {"columns at one height share a line", columns, "eins rechts", {"links ", "eins rechts", " zwei\nlinks drei"}},
+      {"columns at one height share a line",
+       columns,
+       "eins rechts",
+       {"links ", "eins rechts", " zwei\nlinks drei"}},
       {"a phrase of one column across a line end is not found", columns, "eins links", {"<none>", "", ""}},
       {"the ligature fi is found by plain letters", ligatures, "finden", {"wir ", "finden", " flache"}},
       {"the ligature fl is found by plain letters", ligatures, "flache", {"wir finden ", "flache", ""}},
@@ -112,13 +119,17 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
       // name through as a control character.
       {"a character without Unicode text shows its code", unmapped, "x(cid:130)y", {"", "x(cid:130)y", ""}},
       {"runs of blanks become one", wide, "viel raum", {"", "viel raum", ""}},
-      {"text read upwards keeps its words", upwards, "aufwärts gelesen", {"kopfzeile\n", "aufwärts gelesen", ""}},
+      {"text read upwards keeps its words",
+       upwards,
+       "aufwärts gelesen",
+       {"kopfzeile\n", "aufwärts gelesen", ""}},
   };
   int n = 0;
   for (const Case& c : cases) {
     const std::string path = dir_.write("fall" + std::to_string(n++) + ".pdf", make_pdf({c.page}));
     const bool hit = c.record[0] != "<none>";
-    EXPECT_EQ(search_string_in_file(path, c.term), hit ? FileOutcome::hit(path) : FileOutcome::nothing())
+    EXPECT_TRUE(
+        same(search_string_in_file(path, c.term), hit ? FileOutcome::hit(path) : FileOutcome::nothing()))
         << c.what;
     EXPECT_EQ(record_of(path), c.record) << c.what;
   }
@@ -126,35 +137,75 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
 
 TEST_F(PdfReader, GivesPagesWithoutTextTheEmptyText) {
   // A scan: an image (here of 2 x 2 grey pixels) and no text layer; and a drawn frame.
-  const PdfRun scan = PdfRun::drawn("q 468 0 0 648 72 72 cm BI /W 2 /H 2 /CS /G /BPC 8 ID " + std::string("\0\xFF\xFF\0", 4) + " EI Q");
+  const PdfRun scan = PdfRun::drawn("q 468 0 0 648 72 72 cm BI /W 2 /H 2 /CS /G /BPC 8 ID " +
+                                    std::string("\0\xFF\xFF\0", 4) + " EI Q");
   const PdfRun frame = PdfRun::drawn("0.5 g 72 72 468 648 re f");
   const std::string path = dir_.write("leer.pdf", make_pdf({lines({}), {scan}, {frame}}));
   const PdfDocument pdf(read_file_bytes(path));
   ASSERT_EQ(pdf.page_count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(pdf.page_text(i), "") << "page " << i + 1;
-  EXPECT_EQ(search_string_in_file(path, "a"), FileOutcome::nothing());
+  EXPECT_TRUE(same(search_string_in_file(path, "a"), FileOutcome::nothing()));
 }
 
 TEST_F(PdfReader, ReadsALibreOfficeDocumentWithLigaturesAndColumns) {
   const std::string path = fixture("sample.pdf");
   const PdfDocument pdf(read_file_bytes(path));
   ASSERT_EQ(pdf.page_count(), 2);
-  EXPECT_EQ(pdf.page_text(0),
-            "Ein Fischfinder findet flache Stellen.\nLinks steht Anfang Rechts steht Mitte\nund links das Ende");
+  EXPECT_EQ(
+      pdf.page_text(0),
+      "Ein Fischfinder findet flache Stellen.\nLinks steht Anfang Rechts steht Mitte\nund links das Ende");
   EXPECT_EQ(pdf.page_text(1), "Das Suchwort steht auf Seite zwei.");
 }
 
 TEST_F(PdfReader, SearchesDocumentsProtectedOnlyAgainstChangesAndRefusesOnesThatNeedAPassword) {
   for (const char* name : {"sample.pdf", "owner_only_aes256.pdf", "owner_only_rc4.pdf"}) {
     const std::string path = fixture(name);
-    EXPECT_EQ(search_string_in_file(path, "suchwort"), FileOutcome::hit(path)) << name;
+    EXPECT_TRUE(same(search_string_in_file(path, "suchwort"), FileOutcome::hit(path))) << name;
     EXPECT_EQ(record_of(path), (HitRecord{"das ", "suchwort", " steht auf seite zwe"})) << name;
   }
   const std::string locked = fixture("user_password.pdf");
-  EXPECT_EQ(search_string_in_file(locked, "suchwort"),
-            failure(locked, "PDF-Dokument ist durch ein Kennwort geschützt"));
+  EXPECT_TRUE(same(search_string_in_file(locked, "suchwort"),
+                   failure(locked, "PDF-Dokument ist durch ein Kennwort geschützt")));
   std::lock_guard<std::mutex> lock(results_lock);
   EXPECT_EQ(resultdic.find(locked), nullptr);
+}
+
+// `pdf` with an encryption dictionary of the given handler, version and revision in its trailer.
+std::string with_encryption(std::string pdf, const std::string& filter, int version, int revision) {
+  const std::string zeros(64, '0');
+  const std::size_t root = pdf.find("/Root 1 0 R");
+  pdf.insert(root + 11,
+             " /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>] "
+             "/Encrypt << /Filter /" +
+                 filter + " /V " + std::to_string(version) + " /R " + std::to_string(revision) + " /O <" +
+                 zeros + "> /U <" + zeros + "> /P -4 /Length 128 >>");
+  return pdf;
+}
+
+TEST_F(PdfReader, RefusesEncryptionsItCannotUndo) {
+  // The library reports some of these only by a message and would read the encrypted bytes as text.
+  const std::string plain = make_pdf({lines({"Geheimer Text"})});
+  struct Case {
+    const char* what;
+    std::string filter;
+    int version, revision;
+    const char* message;
+  } cases[] = {
+      {"a revision the library does not know", "Standard", 4, 4,
+       "die Verschlüsselung des PDF-Dokuments wird nicht unterstützt"},
+      {"a key length of no known version", "Standard", 9, 9,
+       "die Verschlüsselung des PDF-Dokuments wird nicht unterstützt"},
+      {"an unknown security handler", "Fremd", 2, 3,
+       "die Verschlüsselung des PDF-Dokuments wird nicht unterstützt"},
+      {"a password other than the empty one", "Standard", 2, 3,
+       "PDF-Dokument ist durch ein Kennwort geschützt"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir_.write("verschluesselt" + std::to_string(n++) + ".pdf",
+                                        with_encryption(plain, c.filter, c.version, c.revision));
+    EXPECT_TRUE(same(search_string_in_file(path, "text"), failure(path, c.message))) << c.what;
+  }
 }
 
 TEST_F(PdfReader, FailsOnWhatIsNoReadablePdf) {
@@ -172,21 +223,44 @@ TEST_F(PdfReader, FailsOnWhatIsNoReadablePdf) {
   };
   for (const Case& c : cases) {
     const std::string path = dir_.write(c.name, c.bytes);
-    EXPECT_EQ(search_string_in_file(path, "text"), failure(path, "keine PDF-Datei oder beschädigt")) << c.name;
+    EXPECT_TRUE(same(search_string_in_file(path, "text"), failure(path, "keine PDF-Datei oder beschädigt")))
+        << c.name;
   }
   // Without its last lines (the pointer to the cross-reference table) the library repairs it.
   const std::string repairable = dir_.write("ohne_ende.pdf", whole.substr(0, whole.size() - 20));
-  EXPECT_EQ(search_string_in_file(repairable, "text"), FileOutcome::hit(repairable));
+  EXPECT_TRUE(same(search_string_in_file(repairable, "text"), FileOutcome::hit(repairable)));
 }
 
 TEST_F(PdfReader, FailsOnPathsThatAreNoFileWithoutBlocking) {
   const std::string folder = dir_.mkdir("ordner.pdf");
-  EXPECT_EQ(search_string_in_file(folder, "x"), failure(folder, "Is a directory"));
+  EXPECT_TRUE(same(search_string_in_file(folder, "x"), failure(folder, "Is a directory")));
   const std::string missing = dir_ / "fehlt.pdf";
-  EXPECT_EQ(search_string_in_file(missing, "x"), failure(missing, "No such file or directory"));
+  EXPECT_TRUE(same(search_string_in_file(missing, "x"), failure(missing, "No such file or directory")));
   const std::string pipe = dir_ / "rohr.pdf";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(search_string_in_file(pipe, "x"), failure(pipe, "keine reguläre Datei"));
+  EXPECT_TRUE(same(search_string_in_file(pipe, "x"), failure(pipe, "keine reguläre Datei")));
+}
+
+TEST(PdfReaderConcurrency, EachSearchHearsOnlyItsOwnDocumentsMessages) {
+  // Documents whose encryption the library reports as unsupported, opened while plain ones are
+  // opened on other threads: the plain ones are read, the others fail.
+  TempDir dir;
+  const std::string plain = make_pdf({lines({"Geheimer Text"})});
+  const std::string plain_path = dir.write("offen.pdf", plain);
+  const std::string odd_path = dir.write("seltsam.pdf", with_encryption(plain, "Standard", 4, 4));
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        const bool odd = (i + t) % 2 == 0;
+        const FileOutcome outcome = search_string_in_file(odd ? odd_path : plain_path, "text");
+        if (odd ? !outcome.is_error_line() : !outcome.is_hit()) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 // The shared corpus against its reference texts. The reference groups another library's
@@ -246,7 +320,7 @@ TEST_F(PdfReader, ReadsTheSharedCorpusLikeItsReference) {
     ASSERT_TRUE(none.is_nothing()) << none.text();
     if (name == "encrypted-attachment.pdf") {
       // Empty user password and a damaged cross-reference table: repaired and read.
-      EXPECT_EQ(search_string_in_file(path, "example"), FileOutcome::hit(path));
+      EXPECT_TRUE(same(search_string_in_file(path, "example"), FileOutcome::hit(path)));
       continue;
     }
     const auto& pages = reference.at("rule_shaped_pages");
@@ -263,7 +337,7 @@ TEST_F(PdfReader, ReadsTheSharedCorpusLikeItsReference) {
       const std::string lowered = to_lower(text);
       const std::string term(strip_white_space(lowered.substr(lowered.rfind('\n') + 1)));
       if (term.empty()) continue;
-      EXPECT_EQ(search_string_in_file(path, term), FileOutcome::hit(path)) << "page " << i + 1;
+      EXPECT_TRUE(same(search_string_in_file(path, term), FileOutcome::hit(path))) << "page " << i + 1;
       EXPECT_EQ(record_of(path)[1], term);
     }
   }
