@@ -110,8 +110,9 @@ void BM_PdfReader(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfReader)->Unit(benchmark::kMillisecond);
 
-// The library's own page text (its default layout) over the same document, opened the same way.
-void BM_PopplerPageText(benchmark::State& state) {
+// Opens the large document as the reader does and runs `per_page` on every page.
+template <typename PerPage>
+void over_library_pages(benchmark::State& state, PerPage per_page) {
   const std::string& path = large_path();
   tessalin::silence_pdf_library();
   for (auto _ : state) {
@@ -123,16 +124,31 @@ void BM_PopplerPageText(benchmark::State& state) {
       break;
     }
     const int pages = document->pages();
-    std::size_t characters = 0;
+    std::size_t amount = 0;
     for (int i = 0; i < pages; ++i) {
       const std::unique_ptr<poppler::page> page(document->create_page(i));
-      characters += page->text().to_utf8().size();
+      amount += per_page(*page);
     }
-    benchmark::DoNotOptimize(characters);
+    benchmark::DoNotOptimize(amount);
   }
   set_rate(state, kLargePages, "pages/s");
 }
+
+// The library's own page text (its default layout) over the same document.
+void BM_PopplerPageText(benchmark::State& state) {
+  over_library_pages(state, [](const poppler::page& page) { return page.text().to_utf8().size(); });
+}
 BENCHMARK(BM_PopplerPageText)->Unit(benchmark::kMillisecond);
+
+// The library's word boxes alone, with their texts taken: what the reader's page text starts from.
+void BM_PopplerWordBoxes(benchmark::State& state) {
+  over_library_pages(state, [](const poppler::page& page) {
+    std::size_t units = 0;
+    for (const poppler::text_box& box : page.text_list()) units += box.text().size();
+    return units;
+  });
+}
+BENCHMARK(BM_PopplerWordBoxes)->Unit(benchmark::kMillisecond);
 
 // The folder's documents searched one after the other on this thread.
 void BM_PdfFolderOneThread(benchmark::State& state) {

@@ -25,8 +25,10 @@ struct PlacedWord {
   double centre() const { return (across_lo + across_hi) / 2; }
 };
 
-// Two boxes without a space between them join when the second starts where the first ends: a
-// little overlap from kerning, or a gap well below a blank's width.
+// Two boxes without a space between them join when they stand on one line (sharing at least half
+// the height of the lower one) and the second starts where the first ends: a little overlap from
+// kerning, or a gap well below a blank's width.
+constexpr double kJoinShared = 0.5;   // of the lower box's height
 constexpr double kJoinOverlap = 0.5;  // of the taller box's height
 constexpr double kJoinGap = 0.3;      // of the taller box's height
 // Two words stand on one line when the centre of either lies within the height of the other: their
@@ -69,7 +71,9 @@ bool touches(const PlacedWord& first, const PlacedWord& second) {
   const double height = std::max(first.height(), second.height());
   const double overlap =
       std::min(first.across_hi, second.across_hi) - std::max(first.across_lo, second.across_lo);
-  if (overlap < 0.5 * std::min(first.height(), second.height()) || (height > 0 && overlap <= 0)) return false;
+  if (overlap < kJoinShared * std::min(first.height(), second.height()) || (height > 0 && overlap <= 0)) {
+    return false;
+  }
   const double gap = second.along_lo - first.along_hi;
   return gap >= -kJoinOverlap * height && gap <= kJoinGap * height;
 }
