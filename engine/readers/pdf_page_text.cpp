@@ -31,8 +31,8 @@ struct PlacedWord {
 constexpr double kJoinShared = 0.5;   // of the lower box's height
 constexpr double kJoinOverlap = 0.5;  // of the taller box's height
 constexpr double kJoinGap = 0.3;      // of the taller box's height
-// Two words stand on one line when the centre of either lies within the height of the other: their
-// centres lie within this share of the taller one's height.
+// Two words stand on one line when their centres lie within this share of the lower one's height
+// (a superscript stays on its line; a row set a little higher than its neighbour does not).
 constexpr double kLineTolerance = 0.5;
 // The least line tolerance, in points, for boxes of (almost) no height.
 constexpr double kMinLineTolerance = 1.0;
@@ -141,7 +141,7 @@ std::string lay_out_page_text(std::vector<PdfWordBox> boxes) {
     if (!line.empty()) {
       const PlacedWord& first = words[line.front()];
       const double tolerance =
-          std::max(kLineTolerance * std::max(first.height(), word.height()), kMinLineTolerance);
+          std::max(kLineTolerance * std::min(first.height(), word.height()), kMinLineTolerance);
       if (word.rotation != first.rotation || word.centre() - first.centre() > tolerance) write_line();
     }
     line.push_back(index);
