@@ -177,6 +177,31 @@ void BM_PdfFolderSearchRun(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfFolderSearchRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The folder's documents through the library alone, shared out over the benchmark's threads: how
+// its page text and its word boxes scale with threads. The word boxes convert every word's text
+// with iconv, whose opening and closing take one lock of the C library for the whole process.
+template <bool kWordBoxes>
+void BM_PopplerFolderThreads(benchmark::State& state) {
+  const std::vector<std::string>& files = folder_paths();
+  tessalin::silence_pdf_library();
+  std::size_t next = static_cast<std::size_t>(state.thread_index());
+  for (auto _ : state) {
+    const std::string bytes = tessalin::read_file_bytes(files[next % files.size()]);
+    next += static_cast<std::size_t>(state.threads());
+    const std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+    std::size_t amount = 0;
+    for (int i = 0; i < document->pages(); ++i) {
+      const std::unique_ptr<poppler::page> page(document->create_page(i));
+      amount += kWordBoxes ? page->text_list().size() : page->text().size();
+    }
+    benchmark::DoNotOptimize(amount);
+  }
+}
+// Time (real) is the wall time per file of all threads together.
+BENCHMARK_TEMPLATE(BM_PopplerFolderThreads, false)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_PopplerFolderThreads, true)->Threads(1)->Threads(8)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
