@@ -61,10 +61,7 @@ void process_results(Tcl_Interp* interp, long id) {
   const auto found = searches.by_id.find(id);
   if (found == searches.by_id.end()) return;
   const Search search = found->second;
-  while (std::optional<std::string> text = search.result_queue->try_take()) {
-    call(interp, {widgets::text_results, "insert", "end", *text + "\n"});
-  }
-  if (search.handler->update_progress()) search.handler->open_results_window();
+  move_queued_results(interp, *search.result_queue, *search.handler);
   call(interp, {"after", kTickMilliseconds, kProcessResultsCommand, id});
 }
 
@@ -84,6 +81,13 @@ void run_search_thread(std::vector<std::string> files, std::string search_string
 }
 
 }  // namespace
+
+void move_queued_results(Tcl_Interp* interp, ResultQueue& result_queue, ResultHandler& handler) {
+  while (std::optional<std::string> text = result_queue.try_take()) {
+    call(interp, {widgets::text_results, "insert", "end", *text + "\n"});
+  }
+  if (handler.update_progress()) handler.open_results_window();
+}
 
 void start_search(Tcl_Interp* interp) {
   {

@@ -21,6 +21,14 @@ inline constexpr const char* kProcessResultsCommand = "::tessalin::process_resul
 // before stay done.
 void start_search(Tcl_Interp* interp);
 
+class ResultHandler;
+class ResultQueue;
+
+// Steps 1 and 2 of a tick, without the re-arm: moves every text queued so far into the live result
+// area, one line each, then lets `handler` move the bar and opens its results window when it reports
+// the search complete. Main thread only.
+void move_queued_results(Tcl_Interp* interp, ResultQueue& result_queue, ResultHandler& handler);
+
 // Registers kStartSearchCommand and kProcessResultsCommand.
 void register_search_commands(Tcl_Interp* interp);
 

@@ -222,6 +222,8 @@ void handle_pending_events() {
   }
 }
 
+void handle_one_event() { Tcl_DoOneEvent(TCL_ALL_EVENTS); }
+
 bool window_exists(Tcl_Interp* interp, const std::string& path) {
   return call(interp, {"winfo", "exists", path}) == "1";
 }
