@@ -362,6 +362,31 @@ TEST_F(SearchWindow, PathWithTclSyntaxIsShownAsItselfInBothWindows) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+Gate tick_gate;
+
+FileOutcome wait_for_tick_gate(const std::string& path, const std::string& term) {
+  tick_gate.wait();
+  return read_text_file(path, term);
+}
+
+TEST_F(SearchWindow, FailingTickEndsItsLoopAndGoesToStandardError) {
+  tick_gate.reset();
+  ReaderSwap swap(".txt", wait_for_tick_gate);
+  dir.write("a.txt", "rechnung");
+  search(dir.path(), "rechnung");
+  EXPECT_EQ(pending_ticks(), 1);
+  tcl({"destroy", w::text_results});  // the next tick cannot insert the hit
+  ::testing::internal::CaptureStderr();
+  tick_gate.open();
+  const bool ended = pump_until([&] { return pending_ticks() == 0; });
+  const std::string output = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended);
+  EXPECT_THAT(output, HasSubstr("invalid command name \"" + std::string(w::text_results) + "\""));
+  EXPECT_TRUE(results_windows().empty());  // the tick ended before its progress step
+  set_entry(w::entry_search_string, "weiter");  // the window stays usable
+  EXPECT_EQ(tcl({w::entry_search_string, "get"}), "weiter");
+}
+
 Gate close_gate;
 std::atomic<bool> close_reader_done{false};
 
