@@ -70,7 +70,8 @@ Tcl_Interp* main_window() {
 }
 
 void destroy_results_windows(Tcl_Interp* interp) {
-  tk::eval_fixed(interp, "foreach w [winfo children .] {if {[string match .top_final* $w]} {destroy $w}}; update");
+  tk::eval_fixed(interp,
+                 "foreach w [winfo children .] {if {[string match .top_final* $w]} {destroy $w}}; update");
 }
 
 bool results_window_open(Tcl_Interp* interp) {
@@ -118,7 +119,8 @@ void BM_TickInserting2000Lines(benchmark::State& state) {
     state.PauseTiming();
     tk::call(interp, {w::text_results, "delete", "1.0", "end"});
     auto queue = std::make_shared<window::ResultQueue>();
-    for (int i = 0; i < kHits; ++i) queue->put(folder + "/teil" + std::to_string(i % 20) + "/datei" + std::to_string(i) + ".txt");
+    for (int i = 0; i < kHits; ++i)
+      queue->put(folder + "/teil" + std::to_string(i % 20) + "/datei" + std::to_string(i) + ".txt");
     window::ResultHandler handler(queue, {interp, w::progress_bar}, kFiles, "rechnung", resultdic);
     state.ResumeTiming();
     window::move_queued_results(interp, *queue, handler);
@@ -135,12 +137,13 @@ void BM_OpenResultsWindow2000Records(benchmark::State& state) {
     resultdic.clear();
   }
   for (int i = 0; i < kHits; ++i) {
-    store_hit_record(folder + "/teil" + std::to_string(i % 20) + "/datei" + std::to_string(i) + ".txt",
-                     HitRecord{"vorgang " + std::to_string(i) + ".\ndie ", "rechnung", " liegt bei.\nmit freundl"},
-                     resultdic);
+    store_hit_record(
+        folder + "/teil" + std::to_string(i % 20) + "/datei" + std::to_string(i) + ".txt",
+        HitRecord{"vorgang " + std::to_string(i) + ".\ndie ", "rechnung", " liegt bei.\nmit freundl"},
+        resultdic);
   }
-  window::ResultHandler handler(std::make_shared<window::ResultQueue>(), {interp, w::progress_bar}, 1, "rechnung",
-                                resultdic);
+  window::ResultHandler handler(std::make_shared<window::ResultQueue>(), {interp, w::progress_bar}, 1,
+                                "rechnung", resultdic);
   for (auto _ : state) {
     handler.open_results_window();
     tk::eval_fixed(interp, "update");

@@ -5,7 +5,9 @@
 
 namespace tessalin::window {
 
-void ProgressBar::set_value(std::size_t value) const { tk::call(interp, {path, "configure", "-value", value}); }
+void ProgressBar::set_value(std::size_t value) const {
+  tk::call(interp, {path, "configure", "-value", value});
+}
 
 void ProgressBar::set_maximum(std::size_t maximum) const {
   tk::call(interp, {path, "configure", "-maximum", maximum});

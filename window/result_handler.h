@@ -47,8 +47,8 @@ class ResultHandler {
  public:
   const std::string search_string;
   ResultDic& resultdic;
-  std::size_t shown_files;      // main thread only
-  bool results_window_opened;   // main thread only
+  std::size_t shown_files;     // main thread only
+  bool results_window_opened;  // main thread only
 };
 
 }  // namespace tessalin::window

@@ -57,12 +57,14 @@ void ResultHandler::open_results_window() {
   call(interp, {"frame", frame});
   call(interp, {"scrollbar", scrollbar, "-orient", "vertical", "-command", tk::list({text_widget, "yview"})});
   call(interp, {"pack", scrollbar, "-side", "right", "-fill", "y"});
-  call(interp, {"text", text_widget, "-width", 550, "-height", 450, "-yscrollcommand", tk::list({scrollbar, "set"})});
+  call(interp,
+       {"text", text_widget, "-width", 550, "-height", 450, "-yscrollcommand", tk::list({scrollbar, "set"})});
   call(interp, {"pack", text_widget, "-side", "left", "-fill", "both", "-expand", 1});
   bind_right_click_menu(interp, text_widget);
   call(interp, {"pack", frame, "-padx", 10, "-pady", 30});
 
-  const std::string bold_font = call(interp, {"font", "create", "-family", "Arial", "-size", 12, "-weight", "bold"});
+  const std::string bold_font =
+      call(interp, {"font", "create", "-family", "Arial", "-size", 12, "-weight", "bold"});
   const std::string large_font = call(interp, {"font", "create", "-family", "Arial", "-size", 16});
   call(interp, {text_widget, "tag", "configure", "bold", "-font", bold_font});
   call(interp, {text_widget, "tag", "configure", "large", "-font", large_font});

@@ -48,7 +48,8 @@ constexpr const char* kSearchesKey = "tessalin::searches";
 void delete_searches(ClientData data, Tcl_Interp*) { delete static_cast<Searches*>(data); }
 
 Searches& searches_of(Tcl_Interp* interp) {
-  if (auto* searches = static_cast<Searches*>(Tcl_GetAssocData(interp, kSearchesKey, nullptr))) return *searches;
+  if (auto* searches = static_cast<Searches*>(Tcl_GetAssocData(interp, kSearchesKey, nullptr)))
+    return *searches;
   auto* searches = new Searches;
   Tcl_SetAssocData(interp, kSearchesKey, delete_searches, searches);
   return *searches;
@@ -99,8 +100,8 @@ void start_search(Tcl_Interp* interp) {
   const std::string raw_text = call(interp, {widgets::entry_search_string, "get"});
   const std::string search_string = to_lower(strip_white_space(raw_text));
   if (directory.empty() || search_string.empty()) {
-    call(interp, {"tk_messageBox", "-parent", widgets::root, "-title", kWarningTitle, "-message", kWarningMessage,
-                  "-icon", "warning", "-type", "ok"});
+    call(interp, {"tk_messageBox", "-parent", widgets::root, "-title", kWarningTitle, "-message",
+                  kWarningMessage, "-icon", "warning", "-type", "ok"});
     return;
   }
 
@@ -110,7 +111,8 @@ void start_search(Tcl_Interp* interp) {
   progress_bar.set_value(0);
   progress_bar.set_maximum(files.size());
   const std::size_t total_files = files.size();
-  auto handler = std::make_shared<ResultHandler>(result_queue, progress_bar, total_files, search_string, resultdic);
+  auto handler =
+      std::make_shared<ResultHandler>(result_queue, progress_bar, total_files, search_string, resultdic);
 
   search_threads.emplace_back(run_search_thread, std::move(files), search_string, handler, search_task_body);
 

@@ -1,5 +1,7 @@
 // ResultHandler: what the completion callback queues and counts, and the progress it reports on the
 // main thread. No display needed: the bar is a Tcl command that records what it is told.
+#include "window/result_handler.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 
 #include "engine/hit_records.h"
 #include "engine/thread_pool.h"
-#include "window/result_handler.h"
 #include "window/tk.h"
 
 namespace tessalin::testing {
@@ -61,18 +62,22 @@ TEST_P(ResultHandlerCallback, QueuesTheOutcomeThenCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ResultHandlerCallback,
-    ::testing::Values(
-        CallbackCase{"nothing", [] { return FileOutcome::nothing(); }, {}},
-        CallbackCase{"hit", [] { return FileOutcome::hit("/a/b.txt"); }, {"/a/b.txt"}},
-        CallbackCase{"empty_hit_text", [] { return FileOutcome::hit(""); }, {}},
-        CallbackCase{"error_line_unchanged", [] { return FileOutcome::error_line("Fehler beim Lesen /x: kaputt"); },
-                     {"Fehler beim Lesen /x: kaputt"}},
-        CallbackCase{"failure_with_text", []() -> FileOutcome { throw std::runtime_error("Zugriff verweigert"); },
-                     {"Error: Zugriff verweigert"}},
-        CallbackCase{"failure_with_empty_text", []() -> FileOutcome { throw std::runtime_error(""); }, {"Error: "}},
-        CallbackCase{"failure_without_text", []() -> FileOutcome { throw 5; }, {"Error: "}},
-        CallbackCase{"failure_text_with_line_break",
-                     []() -> FileOutcome { throw std::runtime_error("zwei\nZeilen"); }, {"Error: zwei\nZeilen"}}),
+    ::testing::Values(CallbackCase{"nothing", [] { return FileOutcome::nothing(); }, {}},
+                      CallbackCase{"hit", [] { return FileOutcome::hit("/a/b.txt"); }, {"/a/b.txt"}},
+                      CallbackCase{"empty_hit_text", [] { return FileOutcome::hit(""); }, {}},
+                      CallbackCase{"error_line_unchanged",
+                                   [] { return FileOutcome::error_line("Fehler beim Lesen /x: kaputt"); },
+                                   {"Fehler beim Lesen /x: kaputt"}},
+                      CallbackCase{"failure_with_text",
+                                   []() -> FileOutcome { throw std::runtime_error("Zugriff verweigert"); },
+                                   {"Error: Zugriff verweigert"}},
+                      CallbackCase{"failure_with_empty_text",
+                                   []() -> FileOutcome { throw std::runtime_error(""); },
+                                   {"Error: "}},
+                      CallbackCase{"failure_without_text", []() -> FileOutcome { throw 5; }, {"Error: "}},
+                      CallbackCase{"failure_text_with_line_break",
+                                   []() -> FileOutcome { throw std::runtime_error("zwei\nZeilen"); },
+                                   {"Error: zwei\nZeilen"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResultHandlerCallbackOrder, TextIsQueuedBeforeTheFileIsCounted) {
@@ -152,7 +157,9 @@ class ResultHandlerProgress : public ::testing::Test {
   }
   window::ProgressBar bar() const { return {interp_->get(), ".bar"}; }
   std::string writes() const { return tk::eval_fixed(interp_->get(), "set ::writes"); }
-  void finish_one(ResultHandler& handler) { handler.callback(*finished([] { return FileOutcome::nothing(); })); }
+  void finish_one(ResultHandler& handler) {
+    handler.callback(*finished([] { return FileOutcome::nothing(); }));
+  }
 
   std::unique_ptr<tk::Interp> interp_;
   ResultDic dic;

@@ -1,4 +1,6 @@
 // The results window built from resultdic: its parameters, label, text with tags, and layout.
+#include "window/results_window.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "support/window_fixture.h"
 #include "window/main_window.h"
 #include "window/result_handler.h"
-#include "window/results_window.h"
 
 namespace tessalin::testing {
 namespace {
@@ -126,7 +127,8 @@ TEST_F(ResultsWindow, OneEntryInFiveInsertions) {
 }
 
 TEST_F(ResultsWindow, EntriesInInsertionOrderNotSorted) {
-  for (const char* path : {"/b.txt", "/a.txt", "/c.txt"}) store_hit_record(path, HitRecord{"", "t", ""}, resultdic);
+  for (const char* path : {"/b.txt", "/a.txt", "/c.txt"})
+    store_hit_record(path, HitRecord{"", "t", ""}, resultdic);
   const std::string top = open("t");
   EXPECT_EQ(text_of(top), "/b.txt:\n......t......\n\n/a.txt:\n......t......\n\n/c.txt:\n......t......\n\n");
   EXPECT_EQ(ranges(top, "large"), "1.0 2.0 4.0 5.0 7.0 8.0");

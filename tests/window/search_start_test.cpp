@@ -1,5 +1,7 @@
 // A search through the main window: the button, the input check with its warning box, the live result
 // area filled tick by tick, the progress bar, and the results window when the search is complete.
+#include "window/search_start.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,7 +23,6 @@
 #include "tests/support/temp_dir.h"
 #include "window/main_window.h"
 #include "window/results_window.h"
-#include "window/search_start.h"
 
 namespace tessalin::testing {
 namespace {
@@ -227,7 +228,8 @@ TEST_F(SearchWindow, FolderWithoutPathsOpensNoResultsWindow) {
 }
 
 FileOutcome error_for_kaputt(const std::string& path, const std::string& term) {
-  if (path.ends_with("kaputt.txt")) return FileOutcome::error_line("Fehler beim Lesen " + path + ": beschädigt");
+  if (path.ends_with("kaputt.txt"))
+    return FileOutcome::error_line("Fehler beim Lesen " + path + ": beschädigt");
   return read_text_file(path, term);
 }
 
@@ -267,7 +269,8 @@ TEST_F(SearchWindow, FailedFileSearchBecomesAnErrorLine) {
   window::replace_search_task(previous);
   ASSERT_TRUE(opened);
   pump();
-  EXPECT_THAT(live_lines(), UnorderedElementsAreArray({std::string("Error: Zugriff verweigert"), std::string("Error: "), good}));
+  EXPECT_THAT(live_lines(), UnorderedElementsAreArray(
+                                {std::string("Error: Zugriff verweigert"), std::string("Error: "), good}));
   EXPECT_EQ(bar("-value"), 3);
 }
 
@@ -382,9 +385,20 @@ TEST_F(SearchWindow, FailingTickEndsItsLoopAndGoesToStandardError) {
   const std::string output = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(ended);
   EXPECT_THAT(output, HasSubstr("invalid command name \"" + std::string(w::text_results) + "\""));
-  EXPECT_TRUE(results_windows().empty());  // the tick ended before its progress step
+  EXPECT_TRUE(results_windows().empty());       // the tick ended before its progress step
   set_entry(w::entry_search_string, "weiter");  // the window stays usable
   EXPECT_EQ(tcl({w::entry_search_string, "get"}), "weiter");
+}
+
+TEST_F(SearchWindow, TermWithTclSyntaxIsSearchedAndShownAsItself) {
+  const std::string term = "[set ::ran 1] $y {z}";
+  dir.write("a.txt", "preis " + term + " ende");
+  search(dir.path(), "  " + term + "\n");
+  ASSERT_TRUE(wait_for_results_windows(1));
+  const std::string top = results_windows()[0];
+  EXPECT_EQ(tcl({window::results_label(top), "cget", "-text"}), window::results_label_text(term));
+  EXPECT_THAT(tagged(window::results_text(top), "bold"), ElementsAre(term));
+  EXPECT_EQ(tcl({"info", "exists", "::ran"}), "0");
 }
 
 Gate close_gate;

@@ -13,7 +13,8 @@ namespace tessalin::testing {
 // Puts a test reader in place of the reader of `suffix` for the life of this object.
 class ReaderSwap {
  public:
-  ReaderSwap(std::string_view suffix, Reader* reader) : suffix_(suffix), previous_(replace_reader(suffix, reader)) {}
+  ReaderSwap(std::string_view suffix, Reader* reader)
+      : suffix_(suffix), previous_(replace_reader(suffix, reader)) {}
   ~ReaderSwap() { replace_reader(suffix_, previous_); }
   ReaderSwap(const ReaderSwap&) = delete;
   ReaderSwap& operator=(const ReaderSwap&) = delete;

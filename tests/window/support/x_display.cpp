@@ -24,7 +24,8 @@ std::vector<unsigned long> XConnection::find_windows(const std::string& title) c
   Window* children = nullptr;
   unsigned int count = 0;
   std::vector<unsigned long> found;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return found;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
+    return found;
   for (unsigned int i = 0; i < count; ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name) {
