@@ -2,6 +2,10 @@
 // the cells of each worksheet, in workbook order and row order.
 #include "engine/readers/xls.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +24,21 @@ namespace {
 // characters, so any other character in the term spares turning numbers into text.
 bool could_match_number(std::string_view search_string) {
   return search_string.find_first_not_of("0123456789.e+-naif") == std::string_view::npos;
+}
+
+// The float text of `value` in `buffer`: whole numbers of magnitude below 10^15 (the common case,
+// and exactly representable) written straight as digits and ".0", everything else by float_text.
+std::string_view number_text(double value, std::string& slow, std::array<char, 24>& buffer) {
+  if (value != 0 && value > -1e15 && value < 1e15 && value == std::trunc(value)) {
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, static_cast<std::int64_t>(value));
+    if (error == std::errc()) {
+      *end++ = '.';
+      *end++ = '0';
+      return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    }
+  }
+  slow = float_text(value);
+  return slow;
 }
 
 // Tests cells against the term, lower-casing each text of the workbook at most once.
@@ -41,7 +60,8 @@ class CellMatcher {
         }
         return contains_term(lowered_[cell.text], search_string_);
       }
-      case XlsCell::Kind::number: return numbers_ && contains_term(float_text(cell.number), search_string_);
+      case XlsCell::Kind::number:
+        return numbers_ && contains_term(number_text(cell.number, slow_, buffer_), search_string_);
       case XlsCell::Kind::boolean:
       case XlsCell::Kind::error: return contains_term(std::to_string(cell.code), search_string_);
     }
@@ -54,6 +74,8 @@ class CellMatcher {
   bool numbers_;
   std::vector<std::string> lowered_;
   std::vector<bool> done_;
+  std::string slow_;
+  std::array<char, 24> buffer_{};
 };
 
 }  // namespace

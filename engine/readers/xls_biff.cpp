@@ -226,6 +226,8 @@ struct Bof {
   std::uint16_t type = 0;
 };
 
+bool is_bof(std::uint16_t id) { return id == kBof2 || id == kBof3 || id == kBof4 || id == kBof58; }
+
 std::optional<Bof> read_bof(const Record& record) {
   int biff = 0;
   switch (record.id) {
@@ -355,7 +357,8 @@ class Parser {
                      [](const SheetEntry* a, const SheetEntry* b) { return a->offset < b->offset; });
     std::size_t covered_end = 0;
     bool any = false;
-    for (const SheetEntry* entry : order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const SheetEntry* entry = order[i];
       if (entry->offset >= stream_.size() || (any && entry->offset < covered_end)) {
         damaged(kBoundsheet, entry->offset);
       }
@@ -364,7 +367,14 @@ class Parser {
       std::optional<Bof> bof;
       if (!reader.next(record) || !(bof = read_bof(record))) damaged(kBoundsheet, entry->offset);
       XlsSheet& sheet = workbook_.sheets[entry->sheet];
-      if (bof->type == kWorksheet) parse_sheet(reader, sheet);
+      if (bof->type == kWorksheet) {
+        // A cell record takes at least 14 bytes (MULRK 6 a cell, rarely): room for those that fit
+        // between this substream and the next spares growing the list many times.
+        const std::size_t end = i + 1 < order.size() ? std::max<std::size_t>(order[i + 1]->offset, entry->offset)
+                                                     : stream_.size();
+        sheet.cells.reserve(std::min(end, stream_.size()) / 14 - entry->offset / 14);
+        parse_sheet(reader, sheet);
+      }
       covered_end = reader.position();
       any = true;
     }
@@ -378,7 +388,7 @@ class Parser {
     int depth = 1;
     Record record;
     while (reader.next(record)) {
-      if (read_bof(record)) {
+      if (is_bof(record.id)) {
         ++depth;
         continue;
       }
@@ -494,11 +504,12 @@ class Parser {
     const std::size_t count = (data.size() - 6) / 6;
     const std::uint32_t row = u16(data, 0);
     const std::uint32_t first = u16(data, 2);
+    if (first + count > 0x10000) damaged(record.id, record.offset);
     pending_string_ = kNone;
     for (std::size_t i = 0; i < count; ++i) {
       XlsCell& cell = cells_->emplace_back();
       cell.row = row;
-      cell.col = first + static_cast<std::uint32_t>(i);
+      cell.col = static_cast<std::uint16_t>(first + i);
       cell.number = rk_value(u32(data, 4 + 6 * i + 2));
     }
   }
@@ -575,17 +586,15 @@ class Parser {
     }
     // Of a run of cells at one position, the last one stays.
     std::size_t kept = 0;
+    std::uint32_t col_count = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].col == cells[i].col) continue;
+      col_count = std::max<std::uint32_t>(col_count, cells[i].col + 1u);
       cells[kept++] = cells[i];
     }
     cells.resize(kept);
-    sheet.row_count = 0;
-    sheet.col_count = 0;
-    for (const XlsCell& cell : cells) {
-      sheet.col_count = std::max(sheet.col_count, cell.col + 1);
-    }
-    if (!cells.empty()) sheet.row_count = cells.back().row + 1;
+    sheet.col_count = col_count;
+    sheet.row_count = cells.empty() ? 0 : cells.back().row + 1;
   }
 
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);

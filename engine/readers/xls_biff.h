@@ -13,11 +13,13 @@ namespace tessalin {
 struct XlsCell {
   enum class Kind : std::uint8_t { number, text, boolean, error };
   std::uint32_t row = 0;
-  std::uint32_t col = 0;
+  std::uint16_t col = 0;
   Kind kind = Kind::number;
-  std::uint8_t code = 0;      // boolean: 1 or 0; error: its BIFF code
-  std::uint32_t text = 0;     // text: index into XlsWorkbook::texts
-  double number = 0;          // number
+  std::uint8_t code = 0;  // boolean: 1 or 0; error: its BIFF code
+  union {
+    double number = 0;   // number
+    std::uint32_t text;  // text: index into XlsWorkbook::texts
+  };
 };
 
 struct XlsSheet {

@@ -108,6 +108,25 @@ inline std::string sst(const std::vector<std::string>& strings) {
   return record(0x00FC, body);
 }
 
+// An SST record holding `strings`, continued in CONTINUE records of at most 8224 bytes as the
+// format asks; strings are not split.
+inline std::string sst_continued(const std::vector<std::string>& strings) {
+  constexpr std::size_t kLimit = 8224;
+  std::string out;
+  std::string body = le32(static_cast<std::uint32_t>(strings.size())) + le32(static_cast<std::uint32_t>(strings.size()));
+  std::uint16_t id = 0x00FC;
+  for (const std::string& s : strings) {
+    const std::string encoded = string16(s);
+    if (body.size() + encoded.size() > kLimit) {
+      out += record(id, body);
+      body.clear();
+      id = 0x003C;
+    }
+    body += encoded;
+  }
+  return out + record(id, body);
+}
+
 struct Sheet {
   Sheet(std::string name_, std::string records_ = "", std::uint8_t type_ = 0, std::uint8_t hidden_ = 0,
         std::string bof_ = "")

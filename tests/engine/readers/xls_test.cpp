@@ -12,7 +12,9 @@
 
 #include "engine/file_bytes.h"
 #include "engine/file_search.h"
+#include "engine/float_text.h"
 #include "engine/hit_records.h"
+#include "engine/readers/xls.h"
 #include "engine/readers/xls_biff.h"
 #include "engine/readers/xls_compound.h"
 #include "tests/support/biff_builder.h"
@@ -91,6 +93,20 @@ TEST(XlsReader, SharedStringsSplitOverContinueRecordsReadAsWritten) {
 
   const std::string path = fixture("shared_strings.xls");
   EXPECT_EQ(search_string_in_file(path, "posten 0300 kostet 5 € – ok"), FileOutcome::hit(path));
+}
+
+TEST(XlsReader, NumbersAreFoundByTheirWholeFloatText) {
+  // Whole numbers take a short way to their text; it must agree with the float text everywhere.
+  const double values[] = {0.0, -0.0, 1, -1, 12, -7, 45352, 999999999999999, -999999999999999, 1e15, -1e15,
+                           9007199254740993.0, 1e16, 1e300, 0.5, -1.5e-7, 123456.789};
+  for (const double value : values) {
+    const std::string text = float_text(value);
+    SCOPED_TRACE(text);
+    const std::string bytes = b::workbook8({{"Zahlen", b::number(0, 0, value)}});
+    EXPECT_TRUE(search_xls_bytes(bytes, "zahlen.xls", text).is_hit());
+    EXPECT_TRUE(search_xls_bytes(bytes, "zahlen.xls", text + "0").is_nothing());
+    EXPECT_TRUE(search_xls_bytes(bytes, "zahlen.xls", "0" + text).is_nothing());
+  }
 }
 
 TEST(XlsReader, ChartSheetIsPassedOver) {
