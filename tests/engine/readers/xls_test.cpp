@@ -2,11 +2,13 @@
 // record, and failures as the file search's error line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -19,6 +21,14 @@
 #include "engine/readers/xls_compound.h"
 #include "tests/support/biff_builder.h"
 #include "tests/support/temp_dir.h"
+
+#if defined(__SANITIZE_THREAD__)
+// glib (under libgsf) synchronises its slice allocator and type system with futexes of its own, which
+// ThreadSanitizer cannot see in an uninstrumented library: its reports there are not races of ours.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgsf-1.so\n";
+}
+#endif
 
 namespace tessalin {
 namespace {
@@ -177,6 +187,28 @@ TEST(XlsReader, CorpusFilesAreSearched) {
     EXPECT_EQ(search_string_in_file(path, c.term), FileOutcome::hit(path));
     EXPECT_EQ(record_of(path), spreadsheet_record(c.term, c.sheet));
   }
+}
+
+TEST(XlsConcurrency, WorkbooksAreReadOnManyThreadsAtOnce) {
+  // The first compound document of the run is opened by many threads together: libgsf is set up
+  // once, and each search keeps its own workbook.
+  const std::string values = fixture("values.xls");
+  const std::string strings = fixture("shared_strings.xls");
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        const bool first = (t + i) % 2 == 0;
+        const std::string& path = first ? values : strings;
+        const FileOutcome outcome = search_string_in_file(path, first ? "geheimnis" : "posten 0299");
+        if (outcome != FileOutcome::hit(path)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(record_of(values), spreadsheet_record("geheimnis", "Versteckt"));
 }
 
 }  // namespace
