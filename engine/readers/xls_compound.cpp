@@ -40,7 +40,8 @@ void init_gsf_once() {
     const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
                                                     G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
                                                     G_LOG_LEVEL_DEBUG | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
-    for (const char* domain : {"libgsf", "libgsf:msole", "GLib-GObject"}) {
+    // libgsf's infile code logs without a domain of its own, hence the null domain too.
+    for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole", "GLib-GObject"}) {
       g_log_set_handler(domain, levels, swallow_log, nullptr);
     }
     gsf_init();

@@ -1,7 +1,11 @@
 // Finding the workbook stream: compound documents, bare BIFF streams, and what is neither.
 #include "engine/readers/xls_compound.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <stdexcept>
 #include <string>
@@ -70,6 +74,52 @@ TEST(XlsCompound, EveryCutOfACompoundDocumentFailsOrReads) {
       EXPECT_STRNE(failure.what(), "");
     }
   }
+}
+
+// Points standard error at a file for the life of the object.
+class CapturedStderr {
+ public:
+  explicit CapturedStderr(const std::string& path) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::close(fd);
+  }
+  ~CapturedStderr() {
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST(XlsCompound, DamagedCompoundDocumentsPrintNothing) {
+  // Single damaged bytes in the header and directory make libgsf report failed assertions and
+  // short streams through glib's log (byte 31 set to 0x7F, for one).
+  const std::string compound = read_file_bytes(testing::fixtures_dir() + "/xls/values.xls");
+  testing::TempDir dir;
+  const std::string log = dir / "stderr.txt";
+  std::size_t failures = 0;
+  {
+    CapturedStderr captured(log);
+    for (std::size_t at = 0; at < 2048 && at < compound.size(); ++at) {
+      for (const char value : {'\x00', '\x7F', '\xFF'}) {
+        std::string damaged = compound;
+        damaged[at] = value;
+        try {
+          xls_workbook_stream(damaged);
+        } catch (const std::runtime_error&) {
+          ++failures;
+        }
+      }
+    }
+  }
+  EXPECT_GT(failures, 0u);
+  const std::string printed = read_file_bytes(log);
+  EXPECT_TRUE(printed.empty()) << printed.substr(0, 600);
 }
 
 }  // namespace
