@@ -459,10 +459,9 @@ class Parser {
       case kFormula:
       case kFormula3:
       case kFormula4:
-        if ((record.id == kFormula && (biff_ == 3 || biff_ == 4)) || (record.id == kFormula3 && biff_ != 3) ||
-            (record.id == kFormula4 && biff_ != 4)) {
-          return;
-        }
+        // 0x0006 is BIFF2's and BIFF5's on; the BIFF3 and BIFF4 ids share the later layout, and
+        // some writers keep using them.
+        if (record.id == kFormula ? biff_ == 3 || biff_ == 4 : biff_ == 2) return;
         need(record, head + 8);
         formula(data, head);
         return;
