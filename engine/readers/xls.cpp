@@ -30,7 +30,8 @@ bool could_match_number(std::string_view search_string) {
 // and exactly representable) written straight as digits and ".0", everything else by float_text.
 std::string_view number_text(double value, std::string& slow, std::array<char, 24>& buffer) {
   if (value != 0 && value > -1e15 && value < 1e15 && value == std::trunc(value)) {
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, static_cast<std::int64_t>(value));
+    auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size() - 2, static_cast<std::int64_t>(value));
     if (error == std::errc()) {
       *end++ = '.';
       *end++ = '0';
@@ -63,7 +64,8 @@ class CellMatcher {
       case XlsCell::Kind::number:
         return numbers_ && contains_term(number_text(cell.number, slow_, buffer_), search_string_);
       case XlsCell::Kind::boolean:
-      case XlsCell::Kind::error: return contains_term(std::to_string(cell.code), search_string_);
+      case XlsCell::Kind::error:
+        return contains_term(std::to_string(cell.code), search_string_);
     }
     return false;
   }

@@ -159,7 +159,9 @@ class SegmentedReader {
     return static_cast<std::uint8_t>(segments_[index_][position_++]);
   }
   std::uint16_t word() { return static_cast<std::uint16_t>(byte() | byte() << 8); }
-  std::uint32_t dword() { return static_cast<std::uint32_t>(word()) | static_cast<std::uint32_t>(word()) << 16; }
+  std::uint32_t dword() {
+    return static_cast<std::uint32_t>(word()) | static_cast<std::uint32_t>(word()) << 16;
+  }
 
   void skip(std::uint64_t count) {
     while (count > 0) {
@@ -213,7 +215,9 @@ class SegmentedReader {
     }
   }
 
-  std::string_view current() const { return index_ < segments_.size() ? segments_[index_] : std::string_view(); }
+  std::string_view current() const {
+    return index_ < segments_.size() ? segments_[index_] : std::string_view();
+  }
 
   const std::vector<std::string_view>& segments_;
   const Record& record_;
@@ -231,9 +235,15 @@ bool is_bof(std::uint16_t id) { return id == kBof2 || id == kBof3 || id == kBof4
 std::optional<Bof> read_bof(const Record& record) {
   int biff = 0;
   switch (record.id) {
-    case kBof2: biff = 2; break;
-    case kBof3: biff = 3; break;
-    case kBof4: biff = 4; break;
+    case kBof2:
+      biff = 2;
+      break;
+    case kBof3:
+      biff = 3;
+      break;
+    case kBof4:
+      biff = 4;
+      break;
     case kBof58: {
       if (record.data.size() < 4) damaged(record.id, record.offset);
       const std::uint16_t version = u16(record.data, 0);
@@ -241,7 +251,8 @@ std::optional<Bof> read_bof(const Record& record) {
       biff = version == 0x0600 ? 8 : version == 0x0500 ? 5 : record.data.size() >= 16 ? 8 : 5;
       break;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
   if (record.data.size() < 4) return Bof{biff, kWorksheet};
   return Bof{biff, u16(record.data, 2)};
@@ -249,7 +260,7 @@ std::optional<Bof> read_bof(const Record& record) {
 
 struct SheetEntry {
   std::uint32_t offset = 0;
-  std::string raw_name;  // BIFF5: bytes in the code page; BIFF8: UTF-8 already
+  std::string raw_name;   // BIFF5: bytes in the code page; BIFF8: UTF-8 already
   std::size_t sheet = 0;  // index into the workbook's sheets
 };
 
@@ -287,13 +298,19 @@ class Parser {
     while (reader.next(record)) {
       if (record.id == kEof) break;
       switch (record.id) {
-        case kFilepass: encrypted();
-        case kCodepage: set_codepage(record); break;
-        case kBoundsheet: boundsheet(record, entries); break;
+        case kFilepass:
+          encrypted();
+        case kCodepage:
+          set_codepage(record);
+          break;
+        case kBoundsheet:
+          boundsheet(record, entries);
+          break;
         case kSst:
           if (biff_ == 8) shared_strings(reader, record);
           break;
-        default: break;
+        default:
+          break;
       }
     }
     for (SheetEntry& entry : entries) {
@@ -370,8 +387,9 @@ class Parser {
       if (bof->type == kWorksheet) {
         // A cell record takes at least 14 bytes (MULRK 6 a cell, rarely): room for those that fit
         // between this substream and the next spares growing the list many times.
-        const std::size_t end = i + 1 < order.size() ? std::max<std::size_t>(order[i + 1]->offset, entry->offset)
-                                                     : stream_.size();
+        const std::size_t end = i + 1 < order.size()
+                                    ? std::max<std::size_t>(order[i + 1]->offset, entry->offset)
+                                    : stream_.size();
         sheet.cells.reserve(std::min(end, stream_.size()) / 14 - entry->offset / 14);
         parse_sheet(reader, sheet);
       }
@@ -406,8 +424,11 @@ class Parser {
     // BIFF2 cells carry three bytes of attributes where later versions carry a format index.
     const std::size_t head = biff_ == 2 ? 7 : 6;
     switch (record.id) {
-      case kFilepass: encrypted();
-      case kCodepage: set_codepage(record); return;
+      case kFilepass:
+        encrypted();
+      case kCodepage:
+        set_codepage(record);
+        return;
       case kString:
       case kString2:
         if ((record.id == kString2) == (biff_ == 2)) formula_string(reader, record);
@@ -432,7 +453,9 @@ class Parser {
         need(record, 10);
         add_number(data, rk_value(u32(data, 6)));
         return;
-      case kMulRk: mulrk(record); return;
+      case kMulRk:
+        mulrk(record);
+        return;
       case kBoolErr:
       case kBoolErr2:
         if ((record.id == kBoolErr2) != (biff_ == 2)) return;
@@ -465,7 +488,8 @@ class Parser {
         need(record, head + 8);
         formula(data, head);
         return;
-      default: return;
+      default:
+        return;
     }
   }
 
@@ -547,10 +571,18 @@ class Parser {
         pending_string_ = cells_->size() - 1;
         return;
       }
-      case 1: add_flag(data, static_cast<std::uint8_t>(result[2]), false); return;
-      case 2: add_flag(data, static_cast<std::uint8_t>(result[2]), true); return;
-      case 3: add_text(data, new_text({})); return;
-      default: pending_string_ = kNone; return;  // no result the reader knows
+      case 1:
+        add_flag(data, static_cast<std::uint8_t>(result[2]), false);
+        return;
+      case 2:
+        add_flag(data, static_cast<std::uint8_t>(result[2]), true);
+        return;
+      case 3:
+        add_text(data, new_text({}));
+        return;
+      default:
+        pending_string_ = kNone;
+        return;  // no result the reader knows
     }
   }
 
@@ -587,7 +619,8 @@ class Parser {
     std::size_t kept = 0;
     std::uint32_t col_count = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].col == cells[i].col) continue;
+      if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].col == cells[i].col)
+        continue;
       col_count = std::max<std::uint32_t>(col_count, cells[i].col + 1u);
       cells[kept++] = cells[i];
     }
@@ -622,10 +655,13 @@ bool looks_like_biff(std::string_view bytes) {
 
 std::string xls_cell_text(const XlsWorkbook& workbook, const XlsCell& cell) {
   switch (cell.kind) {
-    case XlsCell::Kind::text: return workbook.texts[cell.text];
-    case XlsCell::Kind::number: return float_text(cell.number);
+    case XlsCell::Kind::text:
+      return workbook.texts[cell.text];
+    case XlsCell::Kind::number:
+      return float_text(cell.number);
     case XlsCell::Kind::boolean:
-    case XlsCell::Kind::error: return std::to_string(cell.code);
+    case XlsCell::Kind::error:
+      return std::to_string(cell.code);
   }
   return {};
 }

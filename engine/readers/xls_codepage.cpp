@@ -12,16 +12,27 @@ namespace {
 // ICU's name for the encoding of a workbook code page number.
 std::string icu_name(std::uint16_t codepage) {
   switch (codepage) {
-    case 367: return "US-ASCII";
-    case 1200: return "UTF-16LE";
-    case 10000: case 32768: return "macintosh";
-    case 10006: return "x-mac-greek";
-    case 10007: return "x-mac-cyrillic";
-    case 10029: return "x-mac-centraleurroman";
-    case 10081: return "x-mac-turkish";
-    case 32769: return "windows-1252";
-    case 65001: return "UTF-8";
-    default: break;
+    case 367:
+      return "US-ASCII";
+    case 1200:
+      return "UTF-16LE";
+    case 10000:
+    case 32768:
+      return "macintosh";
+    case 10006:
+      return "x-mac-greek";
+    case 10007:
+      return "x-mac-cyrillic";
+    case 10029:
+      return "x-mac-centraleurroman";
+    case 10081:
+      return "x-mac-turkish";
+    case 32769:
+      return "windows-1252";
+    case 65001:
+      return "UTF-8";
+    default:
+      break;
   }
   if (codepage >= 1250 && codepage <= 1258) return "windows-" + std::to_string(codepage);
   if (codepage == 874 || codepage == 932 || codepage == 936 || codepage == 949 || codepage == 950) {

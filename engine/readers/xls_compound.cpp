@@ -37,9 +37,9 @@ void swallow_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 void init_gsf_once() {
   static std::once_flag once;
   std::call_once(once, [] {
-    const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
-                                                    G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
-                                                    G_LOG_LEVEL_DEBUG | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
+    const auto levels = static_cast<GLogLevelFlags>(
+        G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+        G_LOG_LEVEL_DEBUG | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
     // libgsf's infile code logs without a domain of its own, hence the null domain too.
     for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole", "GLib-GObject"}) {
       g_log_set_handler(domain, levels, swallow_log, nullptr);
@@ -50,7 +50,8 @@ void init_gsf_once() {
 
 bool is_zip(std::string_view bytes) {
   return bytes.size() >= 4 && bytes.substr(0, 2) == "PK" &&
-         (bytes.substr(2, 2) == "\x03\x04" || bytes.substr(2, 2) == "\x05\x06" || bytes.substr(2, 2) == "\x07\x08");
+         (bytes.substr(2, 2) == "\x03\x04" || bytes.substr(2, 2) == "\x05\x06" ||
+          bytes.substr(2, 2) == "\x07\x08");
 }
 
 // The child stream whose name is one of `names` (in that order of preference), compared without
@@ -102,7 +103,8 @@ std::string compound_workbook_stream(std::string_view file_bytes) {
   }
   InputPtr stream = child_stream(ole.get(), {"Workbook", "Book"});
   if (!stream) {
-    if (child_stream(ole.get(), {"EncryptedPackage"})) throw std::runtime_error("verschlüsselte Arbeitsmappe");
+    if (child_stream(ole.get(), {"EncryptedPackage"}))
+      throw std::runtime_error("verschlüsselte Arbeitsmappe");
     throw std::runtime_error("Verbunddokument ohne Arbeitsmappen-Datenstrom");
   }
   return read_all(stream.get(), file_bytes.size());
@@ -114,7 +116,8 @@ std::string xls_workbook_stream(std::string_view file_bytes) {
   if (file_bytes.empty()) throw std::runtime_error("leere Datei");
   if (file_bytes.starts_with(kOle2Signature)) return compound_workbook_stream(file_bytes);
   if (is_zip(file_bytes)) {
-    throw std::runtime_error("ZIP-Paket (etwa eine Office-Open-XML-Arbeitsmappe) statt einer alten binären Arbeitsmappe");
+    throw std::runtime_error(
+        "ZIP-Paket (etwa eine Office-Open-XML-Arbeitsmappe) statt einer alten binären Arbeitsmappe");
   }
   if (looks_like_biff(file_bytes)) return std::string(file_bytes);
   throw std::runtime_error("weder ein Verbunddokument noch ein BIFF-Datenstrom");

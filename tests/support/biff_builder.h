@@ -30,7 +30,8 @@ inline std::string le64(double value) {
 
 // A record: id, length, body. The length is the body's unless `length` says otherwise (to lie).
 inline std::string record(std::uint16_t id, std::string_view body, int length = -1) {
-  return le16(id) + le16(length < 0 ? static_cast<std::uint32_t>(body.size()) : static_cast<std::uint32_t>(length)) +
+  return le16(id) +
+         le16(length < 0 ? static_cast<std::uint32_t>(body.size()) : static_cast<std::uint32_t>(length)) +
          std::string(body);
 }
 
@@ -70,10 +71,14 @@ enum SubstreamType : std::uint16_t { globals = 0x0005, worksheet = 0x0010, chart
 inline std::string bof8(std::uint16_t type) {
   return record(0x0809, le16(0x0600) + le16(type) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(6));
 }
-inline std::string bof5(std::uint16_t type) { return record(0x0809, le16(0x0500) + le16(type) + le16(0) + le16(0)); }
+inline std::string bof5(std::uint16_t type) {
+  return record(0x0809, le16(0x0500) + le16(type) + le16(0) + le16(0));
+}
 inline std::string eof() { return record(0x000A, ""); }
 
-inline std::string cell_head(std::uint16_t row, std::uint16_t col) { return le16(row) + le16(col) + le16(15); }
+inline std::string cell_head(std::uint16_t row, std::uint16_t col) {
+  return le16(row) + le16(col) + le16(15);
+}
 inline std::string number(std::uint16_t row, std::uint16_t col, double value) {
   return record(0x0203, cell_head(row, col) + le64(value));
 }
@@ -81,7 +86,8 @@ inline std::string rk(std::uint16_t row, std::uint16_t col, std::uint32_t rk_val
   return record(0x027E, cell_head(row, col) + le32(rk_value));
 }
 inline std::string boolerr(std::uint16_t row, std::uint16_t col, std::uint8_t value, bool is_error) {
-  return record(0x0205, cell_head(row, col) + std::string{static_cast<char>(value), static_cast<char>(is_error)});
+  return record(0x0205,
+                cell_head(row, col) + std::string{static_cast<char>(value), static_cast<char>(is_error)});
 }
 inline std::string labelsst(std::uint16_t row, std::uint16_t col, std::uint32_t index) {
   return record(0x00FD, cell_head(row, col) + le32(index));
@@ -97,13 +103,15 @@ inline std::string formula(std::uint16_t row, std::uint16_t col, std::string_vie
 inline std::string number_result(double value) { return le64(value); }
 // Kind 0 text (a STRING record follows), 1 boolean, 2 error, 3 empty text.
 inline std::string special_result(std::uint8_t kind, std::uint8_t value = 0) {
-  return std::string{static_cast<char>(kind), '\0', static_cast<char>(value), '\0', '\0', '\0'} + le16(0xFFFF);
+  return std::string{static_cast<char>(kind), '\0', static_cast<char>(value), '\0', '\0', '\0'} +
+         le16(0xFFFF);
 }
 inline std::string string_record(std::string_view utf8) { return record(0x0207, string16(utf8)); }
 
 // An SST record holding `strings` whole, without CONTINUE records.
 inline std::string sst(const std::vector<std::string>& strings) {
-  std::string body = le32(static_cast<std::uint32_t>(strings.size())) + le32(static_cast<std::uint32_t>(strings.size()));
+  std::string body =
+      le32(static_cast<std::uint32_t>(strings.size())) + le32(static_cast<std::uint32_t>(strings.size()));
   for (const std::string& s : strings) body += string16(s);
   return record(0x00FC, body);
 }
@@ -113,7 +121,8 @@ inline std::string sst(const std::vector<std::string>& strings) {
 inline std::string sst_continued(const std::vector<std::string>& strings) {
   constexpr std::size_t kLimit = 8224;
   std::string out;
-  std::string body = le32(static_cast<std::uint32_t>(strings.size())) + le32(static_cast<std::uint32_t>(strings.size()));
+  std::string body =
+      le32(static_cast<std::uint32_t>(strings.size())) + le32(static_cast<std::uint32_t>(strings.size()));
   std::uint16_t id = 0x00FC;
   for (const std::string& s : strings) {
     const std::string encoded = string16(s);
@@ -130,9 +139,13 @@ inline std::string sst_continued(const std::vector<std::string>& strings) {
 struct Sheet {
   Sheet(std::string name_, std::string records_ = "", std::uint8_t type_ = 0, std::uint8_t hidden_ = 0,
         std::string bof_ = "")
-      : name(std::move(name_)), records(std::move(records_)), type(type_), hidden(hidden_), bof(std::move(bof_)) {}
+      : name(std::move(name_)),
+        records(std::move(records_)),
+        type(type_),
+        hidden(hidden_),
+        bof(std::move(bof_)) {}
   std::string name;
-  std::string records;  // the cell records between the sheet's BOF and EOF
+  std::string records;    // the cell records between the sheet's BOF and EOF
   std::uint8_t type = 0;  // BOUNDSHEET type: 0 worksheet, 1 macro sheet, 2 chart, 6 module
   std::uint8_t hidden = 0;
   std::string bof;  // the substream's BOF record; bof8(worksheet) when empty
@@ -147,11 +160,13 @@ inline std::string workbook8(const std::vector<Sheet>& sheets, std::string_view 
   std::string boundsheets;
   for (const Sheet& sheet : sheets) {
     const std::size_t offset = size + substreams.size();
-    boundsheets += record(0x0085, le32(static_cast<std::uint32_t>(offset)) +
-                                      std::string{static_cast<char>(sheet.hidden), static_cast<char>(sheet.type)} +
-                                      string8(sheet.name));
-    const std::string bof = sheet.bof.empty() ? (sheet.type == 2 ? bof8(SubstreamType::chart) : bof8(SubstreamType::worksheet))
-                                              : sheet.bof;
+    boundsheets +=
+        record(0x0085, le32(static_cast<std::uint32_t>(offset)) +
+                           std::string{static_cast<char>(sheet.hidden), static_cast<char>(sheet.type)} +
+                           string8(sheet.name));
+    const std::string bof =
+        sheet.bof.empty() ? (sheet.type == 2 ? bof8(SubstreamType::chart) : bof8(SubstreamType::worksheet))
+                          : sheet.bof;
     substreams += bof + sheet.records + eof();
   }
   return head + boundsheets + eof() + substreams;

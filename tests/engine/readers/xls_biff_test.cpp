@@ -97,14 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"formula empty text", b::formula(0, 0, b::special_result(3)), "", ""}),
     [](const auto& info) {
       std::string name;
-      for (const char* c = info.param.what; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      for (const char* c = info.param.what; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
 
 TEST(XlsBiffCells, RectangleComesFromCellsThatHoldSomething) {
   const XlsWorkbook workbook = parse_biff(
-      one_sheet(b::blank(40, 30) + b::number(2, 1, 1) + b::label8(0, 3, "x") + b::record(0x00BE, b::le16(50) +
-                b::le16(0) + b::le16(15) + b::le16(15) + b::le16(1))));
+      one_sheet(b::blank(40, 30) + b::number(2, 1, 1) + b::label8(0, 3, "x") +
+                b::record(0x00BE, b::le16(50) + b::le16(0) + b::le16(15) + b::le16(15) + b::le16(1))));
   EXPECT_EQ(workbook.sheets[0].row_count, 3u);
   EXPECT_EQ(workbook.sheets[0].col_count, 4u);
   // Stored out of order, walked in row order.
@@ -131,8 +132,8 @@ TEST(XlsBiffCells, MulrkGivesOneCellPerValue) {
 
 TEST(XlsBiffCells, FormulaTextWithoutItsStringRecordIsEmpty) {
   // The STRING record that should follow is missing: the next cell's text must not be taken for it.
-  const XlsWorkbook workbook =
-      parse_biff(one_sheet(b::formula(0, 0, b::special_result(0)) + b::label8(0, 1, "eigen") + b::string_record("verirrt")));
+  const XlsWorkbook workbook = parse_biff(one_sheet(b::formula(0, 0, b::special_result(0)) +
+                                                    b::label8(0, 1, "eigen") + b::string_record("verirrt")));
   EXPECT_EQ(cells_of(workbook, 0), (std::vector<Cell>{{0, 0, ""}, {0, 1, "eigen"}}));
 }
 
@@ -163,7 +164,8 @@ TEST(XlsBiffSheets, NamesKeepCaseBlanksAndNonLatinLetters) {
 
 TEST(XlsBiffSheets, WorksheetBehindAChartBofIsNotRead) {
   // BOUNDSHEET says worksheet, the substream says chart: nothing to read, and no failure.
-  const XlsWorkbook workbook = parse_biff(b::workbook8({{"Blatt", b::number(0, 0, 1), 0, 0, b::bof8(b::chart)}}));
+  const XlsWorkbook workbook =
+      parse_biff(b::workbook8({{"Blatt", b::number(0, 0, 1), 0, 0, b::bof8(b::chart)}}));
   ASSERT_EQ(workbook.sheets.size(), 1u);
   EXPECT_TRUE(workbook.sheets[0].cells.empty());
 }
@@ -195,15 +197,18 @@ TEST(XlsBiffSharedStrings, StringsSplitOverContinueRecords) {
 TEST(XlsBiffSharedStrings, RichTextAndPhoneticRunsAreSkipped) {
   // "Rich" with two formatting runs and 6 bytes of phonetic data; the runs spill into a CONTINUE
   // record, which then starts with no flags byte of its own.
-  const std::string rich = b::le16(4) + std::string("\x0C", 1) + b::le16(2) + b::le32(6) + "Rich" + b::le32(0x00010000);
-  const std::string rest = b::le32(0x00020002) + std::string(6, '\x7F') + b::le16(5) + std::string("\0Plain", 6);
+  const std::string rich =
+      b::le16(4) + std::string("\x0C", 1) + b::le16(2) + b::le32(6) + "Rich" + b::le32(0x00010000);
+  const std::string rest =
+      b::le32(0x00020002) + std::string(6, '\x7F') + b::le16(5) + std::string("\0Plain", 6);
   const XlsWorkbook workbook =
       parse_biff(one_sheet(b::labelsst(0, 0, 0) + b::labelsst(1, 0, 1), sst_with_continues({rich, rest}, 2)));
   EXPECT_EQ(cells_of(workbook, 0), (std::vector<Cell>{{0, 0, "Rich"}, {1, 0, "Plain"}}));
 }
 
 TEST(XlsBiffSharedStrings, CountLargerThanTheStringsStopsAtTheirEnd) {
-  const XlsWorkbook workbook = parse_biff(one_sheet(b::labelsst(0, 0, 0), sst_with_continues({b::string16("nur")}, 1000)));
+  const XlsWorkbook workbook =
+      parse_biff(one_sheet(b::labelsst(0, 0, 0), sst_with_continues({b::string16("nur")}, 1000)));
   EXPECT_EQ(workbook.texts.size(), 1u);
   EXPECT_EQ(cells_of(workbook, 0), (std::vector<Cell>{{0, 0, "nur"}}));
 }
@@ -211,12 +216,14 @@ TEST(XlsBiffSharedStrings, CountLargerThanTheStringsStopsAtTheirEnd) {
 // A BIFF5 workbook: byte strings, 8-bit sheet names.
 std::string workbook5(std::string_view codepage_record, std::string_view name, std::string_view label_bytes) {
   const std::string head = b::bof5(b::globals) + std::string(codepage_record);
-  const std::string boundsheet_body = std::string(6, '\0') + static_cast<char>(name.size()) + std::string(name);
+  const std::string boundsheet_body =
+      std::string(6, '\0') + static_cast<char>(name.size()) + std::string(name);
   const std::size_t offset = head.size() + 4 + boundsheet_body.size() + 4;
-  const std::string boundsheet = b::record(0x0085, b::le32(static_cast<std::uint32_t>(offset)) +
-                                                       boundsheet_body.substr(4));
-  const std::string label = b::record(
-      0x0204, b::cell_head(0, 0) + b::le16(static_cast<std::uint32_t>(label_bytes.size())) + std::string(label_bytes));
+  const std::string boundsheet =
+      b::record(0x0085, b::le32(static_cast<std::uint32_t>(offset)) + boundsheet_body.substr(4));
+  const std::string label =
+      b::record(0x0204, b::cell_head(0, 0) + b::le16(static_cast<std::uint32_t>(label_bytes.size())) +
+                            std::string(label_bytes));
   return head + boundsheet + b::eof() + b::bof5(b::worksheet) + label + b::eof();
 }
 
@@ -225,7 +232,8 @@ TEST(XlsBiffOldVersions, Biff5ByteStringsUseTheCodepage) {
   EXPECT_EQ(names_of(latin), (std::vector<std::string>{"Blätter"}));
   EXPECT_EQ(cells_of(latin, 0), (std::vector<Cell>{{0, 0, "Größe €"}}));
 
-  const XlsWorkbook cyrillic = parse_biff(workbook5(b::record(0x0042, b::le16(1251)), "\xCB\xE8\xF1\xF2", "\xCC\xEE\xF1\xEA\xE2\xE0"));
+  const XlsWorkbook cyrillic =
+      parse_biff(workbook5(b::record(0x0042, b::le16(1251)), "\xCB\xE8\xF1\xF2", "\xCC\xEE\xF1\xEA\xE2\xE0"));
   EXPECT_EQ(names_of(cyrillic), (std::vector<std::string>{"Лист"}));
   EXPECT_EQ(cells_of(cyrillic, 0), (std::vector<Cell>{{0, 0, "Москва"}}));
 }
@@ -236,17 +244,19 @@ TEST(XlsBiffOldVersions, Biff2To4WorksheetStreamsAreOneSheet) {
   const std::string biff2 = b::record(0x0009, b::le16(2) + b::le16(0x0010)) +
                             b::record(0x0003, b::le16(0) + b::le16(0) + attributes + b::le64(1.5)) +
                             b::record(0x0002, b::le16(1) + b::le16(0) + attributes + b::le16(7)) +
-                            b::record(0x0004, b::le16(2) + b::le16(1) + attributes + "\x03" "abc") +
+                            b::record(0x0004, b::le16(2) + b::le16(1) + attributes +
+                                                  "\x03"
+                                                  "abc") +
                             b::record(0x0005, b::le16(3) + b::le16(0) + attributes + "\x2A\x01") + b::eof();
   const XlsWorkbook two = parse_biff(biff2);
   EXPECT_EQ(names_of(two), (std::vector<std::string>{"Sheet 1"}));
   EXPECT_EQ(cells_of(two, 0), (std::vector<Cell>{{0, 0, "1.5"}, {1, 0, "7.0"}, {2, 1, "abc"}, {3, 0, "42"}}));
 
-  const std::string biff4 = b::record(0x0409, b::le16(0) + b::le16(0x0010) + b::le16(0)) +
-                            b::record(0x0042, b::le16(1252)) + b::rk(0, 0, (5u << 2) | 2) +
-                            b::record(0x0204, b::cell_head(0, 1) + b::le16(2) + "\xC4\x38") +
-                            b::record(0x0406, b::cell_head(1, 0) + b::special_result(0) + b::le16(0) + b::le16(0)) +
-                            b::record(0x0207, b::le16(3) + "xyz") + b::eof();
+  const std::string biff4 =
+      b::record(0x0409, b::le16(0) + b::le16(0x0010) + b::le16(0)) + b::record(0x0042, b::le16(1252)) +
+      b::rk(0, 0, (5u << 2) | 2) + b::record(0x0204, b::cell_head(0, 1) + b::le16(2) + "\xC4\x38") +
+      b::record(0x0406, b::cell_head(1, 0) + b::special_result(0) + b::le16(0) + b::le16(0)) +
+      b::record(0x0207, b::le16(3) + "xyz") + b::eof();
   const XlsWorkbook four = parse_biff(biff4);
   EXPECT_EQ(names_of(four), (std::vector<std::string>{"Sheet 1"}));
   EXPECT_EQ(cells_of(four, 0), (std::vector<Cell>{{0, 0, "5.0"}, {0, 1, "Ä8"}, {1, 0, "xyz"}}));
@@ -270,40 +280,50 @@ const std::string kGoodSheet = one_sheet(b::number(0, 0, 1));
 INSTANTIATE_TEST_SUITE_P(
     Xls, XlsBiffFailures,
     ::testing::Values(
-        FailureCase{"encrypted", one_sheet("", b::record(0x002F, std::string(54, '\0'))), "verschlüsselte Arbeitsmappe"},
+        FailureCase{"encrypted", one_sheet("", b::record(0x002F, std::string(54, '\0'))),
+                    "verschlüsselte Arbeitsmappe"},
         FailureCase{"biff4 workbook", b::record(0x0409, b::le16(0) + b::le16(0x0100) + b::le16(0)) + b::eof(),
                     "nicht unterstützte BIFF-Version"},
         FailureCase{"no bof first", b::number(0, 0, 1) + kGoodSheet, "kein BIFF-Datenstrom"},
         FailureCase{"truncated in a header", kGoodSheet.substr(0, kGoodSheet.size() - 2), "über das Ende"},
         FailureCase{"truncated in a body", kGoodSheet.substr(0, kGoodSheet.size() - 8), "über das Ende"},
-        FailureCase{"length past the end", one_sheet(b::record(0x0203, b::cell_head(0, 0) + b::le64(1), 0x4000)),
-                    "über das Ende"},
+        FailureCase{"length past the end",
+                    one_sheet(b::record(0x0203, b::cell_head(0, 0) + b::le64(1), 0x4000)), "über das Ende"},
         FailureCase{"number too short", one_sheet(b::record(0x0203, b::cell_head(0, 0) + b::le16(0))),
                     "beschädigter BIFF-Datensatz 0x0203"},
         FailureCase{"rk too short", one_sheet(b::record(0x027E, b::cell_head(0, 0))), "0x027E"},
         FailureCase{"mulrk of broken size", one_sheet(b::record(0x00BD, b::le16(0) + b::le16(0) + "1234567")),
                     "0x00BD"},
-        FailureCase{"label longer than its record", one_sheet(b::record(0x0204, b::cell_head(0, 0) + b::le16(50) + std::string("\0ab", 3))),
+        FailureCase{"label longer than its record",
+                    one_sheet(b::record(0x0204, b::cell_head(0, 0) + b::le16(50) + std::string("\0ab", 3))),
                     "0x0204"},
-        FailureCase{"shared string that is not there", one_sheet(b::labelsst(0, 0, 2), b::sst({"a", "b"})), "0x00FD"},
-        FailureCase{"shared string cut short", one_sheet("", b::record(0x00FC, b::le32(1) + b::le32(1) + b::le16(9) + std::string("\0abc", 4))),
-                    "0x00FC"},
+        FailureCase{"shared string that is not there", one_sheet(b::labelsst(0, 0, 2), b::sst({"a", "b"})),
+                    "0x00FD"},
+        FailureCase{
+            "shared string cut short",
+            one_sheet("", b::record(0x00FC, b::le32(1) + b::le32(1) + b::le16(9) + std::string("\0abc", 4))),
+            "0x00FC"},
         FailureCase{"phonetic size past the end",
-                    one_sheet("", b::record(0x00FC, b::le32(1) + b::le32(1) + b::le16(1) + "\x04" + b::le32(0xFFFFFFF0) + "a")),
+                    one_sheet("", b::record(0x00FC, b::le32(1) + b::le32(1) + b::le16(1) + "\x04" +
+                                                        b::le32(0xFFFFFFF0) + "a")),
                     "0x00FC"},
-        FailureCase{"sheet name longer than its record", b::bof8(b::globals) + b::record(0x0085, b::le32(0) + std::string("\0\0\x20\0ab", 6)) + b::eof(),
-                    "0x0085"},
+        FailureCase{
+            "sheet name longer than its record",
+            b::bof8(b::globals) + b::record(0x0085, b::le32(0) + std::string("\0\0\x20\0ab", 6)) + b::eof(),
+            "0x0085"},
         FailureCase{"sheet offset past the end",
-                    b::bof8(b::globals) + b::record(0x0085, b::le32(100000) + std::string("\0\0\x01\0a", 5)) + b::eof(),
+                    b::bof8(b::globals) + b::record(0x0085, b::le32(100000) + std::string("\0\0\x01\0a", 5)) +
+                        b::eof(),
                     "0x0085"},
         FailureCase{"sheet offset not at a bof",
-                    b::bof8(b::globals) + b::record(0x0085, b::le32(0x14) + std::string("\0\0\x01\0a", 5)) + b::eof() +
-                        b::number(0, 0, 1),
+                    b::bof8(b::globals) + b::record(0x0085, b::le32(0x14) + std::string("\0\0\x01\0a", 5)) +
+                        b::eof() + b::number(0, 0, 1),
                     "0x0085"},
         FailureCase{"codepage too short", one_sheet("", b::record(0x0042, "\x01")), "0x0042"}),
     [](const auto& info) {
       std::string name;
-      for (const char* c = info.param.what; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      for (const char* c = info.param.what; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <stdexcept>
 #include <string>
 
@@ -51,10 +50,12 @@ TEST(XlsCompound, RefusalsSayWhatTheFileIs) {
       {"empty file", "", "leere Datei"},
       {"zip package", ooxml, "ZIP-Paket"},
       {"empty zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), "ZIP-Paket"},
-      {"web page", "<html><body><table><tr><td>1</td></tr></table></body></html>", "weder ein Verbunddokument"},
+      {"web page", "<html><body><table><tr><td>1</td></tr></table></body></html>",
+       "weder ein Verbunddokument"},
       {"text", "Umsatz;12\n", "weder ein Verbunddokument"},
       {"no workbook stream", b::compound_document(kStream, "WordDocument"), "ohne Arbeitsmappen-Datenstrom"},
-      {"encrypted package", b::compound_document("\x04\x00\x04\x00", "EncryptedPackage"), "verschlüsselte Arbeitsmappe"},
+      {"encrypted package", b::compound_document("\x04\x00\x04\x00", "EncryptedPackage"),
+       "verschlüsselte Arbeitsmappe"},
       {"compound header only", compound.substr(0, 512), "beschädigtes Verbunddokument"},
       {"compound signature only", compound.substr(0, 8), "beschädigtes Verbunddokument"},
   };

@@ -54,10 +54,12 @@ TEST(XlsCorpus, EveryFileMatchesItsReference) {
       EXPECT_EQ(sheet.col_count, sheets[s]["ncols"].get<std::uint32_t>());
       std::vector<Cell> want;
       for (const auto& cell : sheets[s]["cells"]) {
-        want.emplace_back(cell[0].get<std::uint32_t>(), cell[1].get<std::uint32_t>(), cell[3].get<std::string>());
+        want.emplace_back(cell[0].get<std::uint32_t>(), cell[1].get<std::uint32_t>(),
+                          cell[3].get<std::string>());
       }
       std::vector<Cell> got;
-      for (const XlsCell& cell : sheet.cells) got.emplace_back(cell.row, cell.col, xls_cell_text(workbook, cell));
+      for (const XlsCell& cell : sheet.cells)
+        got.emplace_back(cell.row, cell.col, xls_cell_text(workbook, cell));
       EXPECT_EQ(got, want);
     }
   }

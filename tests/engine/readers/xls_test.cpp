@@ -1,5 +1,7 @@
 // The .xls reader through the file search: terms found in cells of real workbooks, the spreadsheet
 // record, and failures as the file search's error line.
+#include "engine/readers/xls.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,7 +18,6 @@
 #include "engine/file_search.h"
 #include "engine/float_text.h"
 #include "engine/hit_records.h"
-#include "engine/readers/xls.h"
 #include "engine/readers/xls_biff.h"
 #include "engine/readers/xls_compound.h"
 #include "tests/support/biff_builder.h"
@@ -51,13 +52,16 @@ struct TermCase {
 TEST(XlsReader, TermsInTheValuesWorkbook) {
   const std::string path = fixture("values.xls");
   const TermCase cases[] = {
-      {"12", "Werte"},          {"12.0", "Werte"},         {"zwölf", "Werte"},
-      {"45352.0", "Werte"},     {"2024-03-01", nullptr},   {"42", "Werte"},
-      {"#n/a", nullptr},        {"umsatz", "Werte"},       {"   umsatz   ", "Werte"},
-      {"0.125", "Werte"},       {"-1.5e-07", "Werte"},     {"true", nullptr},
-      {"wahr", nullptr},        {"zielwort", "Zweites Blatt"}, {"im vierten", "Viertes"},
-      {"geheimnis", "Versteckt"}, {"none", nullptr},       {"null", nullptr},
-      {"12.00", nullptr},       {"umsatz zielwort", nullptr},
+      {"12", "Werte"},           {"12.0", "Werte"},
+      {"zwölf", "Werte"},        {"45352.0", "Werte"},
+      {"2024-03-01", nullptr},   {"42", "Werte"},
+      {"#n/a", nullptr},         {"umsatz", "Werte"},
+      {"   umsatz   ", "Werte"}, {"0.125", "Werte"},
+      {"-1.5e-07", "Werte"},     {"true", nullptr},
+      {"wahr", nullptr},         {"zielwort", "Zweites Blatt"},
+      {"im vierten", "Viertes"}, {"geheimnis", "Versteckt"},
+      {"none", nullptr},         {"null", nullptr},
+      {"12.00", nullptr},        {"umsatz zielwort", nullptr},
   };
   for (const TermCase& c : cases) {
     SCOPED_TRACE(c.term);
@@ -93,7 +97,8 @@ TEST(XlsReader, SharedStringsSplitOverContinueRecordsReadAsWritten) {
     std::istringstream fields(line);
     for (std::string field; std::getline(fields, field, ',');) expected.push_back(field);
   }
-  const XlsWorkbook workbook = parse_biff(xls_workbook_stream(read_file_bytes(fixture("shared_strings.xls"))));
+  const XlsWorkbook workbook =
+      parse_biff(xls_workbook_stream(read_file_bytes(fixture("shared_strings.xls"))));
   ASSERT_EQ(workbook.sheets.size(), 1u);
   std::vector<std::string> texts;
   for (const XlsCell& cell : workbook.sheets[0].cells) texts.push_back(xls_cell_text(workbook, cell));
@@ -107,8 +112,23 @@ TEST(XlsReader, SharedStringsSplitOverContinueRecordsReadAsWritten) {
 
 TEST(XlsReader, NumbersAreFoundByTheirWholeFloatText) {
   // Whole numbers take a short way to their text; it must agree with the float text everywhere.
-  const double values[] = {0.0, -0.0, 1, -1, 12, -7, 45352, 999999999999999, -999999999999999, 1e15, -1e15,
-                           9007199254740993.0, 1e16, 1e300, 0.5, -1.5e-7, 123456.789};
+  const double values[] = {0.0,
+                           -0.0,
+                           1,
+                           -1,
+                           12,
+                           -7,
+                           45352,
+                           999999999999999,
+                           -999999999999999,
+                           1e15,
+                           -1e15,
+                           9007199254740993.0,
+                           1e16,
+                           1e300,
+                           0.5,
+                           -1.5e-7,
+                           123456.789};
   for (const double value : values) {
     const std::string text = float_text(value);
     SCOPED_TRACE(text);
@@ -121,10 +141,10 @@ TEST(XlsReader, NumbersAreFoundByTheirWholeFloatText) {
 
 TEST(XlsReader, ChartSheetIsPassedOver) {
   testing::TempDir dir;
-  const std::string path = dir.write(
-      "chart.xls", b::compound_document(b::workbook8({{"Daten", b::number(0, 0, 1)},
-                                                      {"Diagramm1", b::number(0, 0, 77), 2},
-                                                      {"Mehr", b::label8(3, 3, "Ziel")}})));
+  const std::string path =
+      dir.write("chart.xls", b::compound_document(b::workbook8({{"Daten", b::number(0, 0, 1)},
+                                                                {"Diagramm1", b::number(0, 0, 77), 2},
+                                                                {"Mehr", b::label8(3, 3, "Ziel")}})));
   EXPECT_EQ(search_string_in_file(path, "ziel"), FileOutcome::hit(path));
   EXPECT_EQ(record_of(path), spreadsheet_record("ziel", "Mehr"));
   EXPECT_TRUE(search_string_in_file(path, "77").is_nothing());
@@ -148,11 +168,14 @@ TEST(XlsReader, FailuresBecomeTheFileSearchErrorLine) {
       {dir.write("page.xls", "<html><body>Umsatz</body></html>"), "weder ein Verbunddokument"},
       {dir.mkdir("folder.xls"), ""},
       {dir / "missing.xls", ""},
-      {dir.write("locked.xls", b::compound_document(b::workbook8({{"A", ""}}, b::record(0x002F, std::string(54, '\0'))))),
+      {dir.write("locked.xls",
+                 b::compound_document(b::workbook8({{"A", ""}}, b::record(0x002F, std::string(54, '\0'))))),
        "verschlüsselte Arbeitsmappe"},
-      {dir.write("lying.xls", b::compound_document(b::workbook8({{"A", b::record(0x0203, b::cell_head(0, 0), 2000)}}))),
+      {dir.write("lying.xls",
+                 b::compound_document(b::workbook8({{"A", b::record(0x0203, b::cell_head(0, 0), 2000)}}))),
        "über das Ende"},
-      {dir.write("short.xls", b::compound_document(b::workbook8({{"A", b::record(0x00FD, b::cell_head(0, 0))}}))),
+      {dir.write("short.xls",
+                 b::compound_document(b::workbook8({{"A", b::record(0x00FD, b::cell_head(0, 0))}}))),
        "beschädigter BIFF-Datensatz 0x00FD"},
       {dir.write("cut.xls", compound.substr(0, compound.size() / 2)), ""},
   };
