@@ -68,7 +68,9 @@ TEST(ToLower, MatchesIcuAcrossBlockBoundaries) {
     ASSERT_EQ(to_lower(s), icu_lower(s)) << "round " << round;
     std::string checked;
     ASSERT_EQ(to_lower_if_valid_utf8(s, checked), is_valid_utf8(s)) << "round " << round;
-    if (is_valid_utf8(s)) ASSERT_EQ(checked, icu_lower(s));
+    if (is_valid_utf8(s)) {
+      ASSERT_EQ(checked, icu_lower(s));
+    }
   }
 }
 
