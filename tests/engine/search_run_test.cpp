@@ -100,6 +100,14 @@ TEST_F(FilesGathered, NothingForAMissingFolderOrAFile) {
   EXPECT_TRUE(files_gathered(dir_.path()).size() == 1);
 }
 
+// No folder has a NUL byte in its name: the system would see only the text before it and walk the
+// folder that names, giving path texts that exist nowhere.
+TEST_F(FilesGathered, NothingForAFolderTextWithANulByte) {
+  dir_.write("plain.txt", "");
+  EXPECT_TRUE(files_gathered(dir_.path() + std::string("\0/sub", 5)).empty());
+  EXPECT_TRUE(files_gathered(dir_.path() + std::string("/\0", 2)).empty());
+}
+
 TEST_F(FilesGathered, LinksAreEntriesButLinkedFoldersAreNotEntered) {
   dir_.write("real/doc.txt", "");
   ASSERT_EQ(::symlink((dir_ / "real").c_str(), (dir_ / "loop.txt").c_str()), 0);
