@@ -2,14 +2,19 @@
 #include "engine/search_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "engine/hit_records.h"
 #include "tests/support/temp_dir.h"
@@ -130,6 +135,38 @@ TEST_F(FilesGathered, RefusedFolderIsSkipped) {
   ::chmod((dir_ / "closed").c_str(), 0);
   const std::vector<std::string> files = files_gathered(dir_.path());
   EXPECT_EQ(files, (std::vector<std::string>{dir_ / "open/a.txt"}));
+}
+
+// The walk lists a folder completely before it visits the folder's subfolders. Renaming the folder
+// as soon as the walk opens it makes its subfolder vanish before the walk gets there; the walk of a
+// folder of a few thousand entries leaves ample time, and a late rename is simply tried again.
+TEST_F(FilesGathered, AFolderThatVanishesDuringTheWalkEndsIt) {
+  for (int i = 0; i < 4000; ++i) dir_.write("big/entry" + std::to_string(i), "");
+  dir_.write("big/sub/inner.txt", "");
+  const std::string big = dir_ / "big";
+  const std::string moved = dir_ / "moved";
+  int failures = 0;
+  for (int attempt = 0; attempt < 5 && failures == 0; ++attempt) {
+    const int watch_fd = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch_fd, 0);
+    ASSERT_GE(::inotify_add_watch(watch_fd, big.c_str(), IN_OPEN), 0);
+    std::thread mover([&] {
+      alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+      if (::read(watch_fd, event, sizeof event) > 0) ::rename(big.c_str(), moved.c_str());
+    });
+    try {
+      const std::vector<std::string> files = files_gathered(dir_.path());
+      // Too late: the walk was through before the rename, and it saw everything.
+      EXPECT_EQ(files, (std::vector<std::string>{big + "/sub/inner.txt"}));
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code().value(), ENOENT) << e.what();
+      ++failures;
+    }
+    mover.join();
+    ::close(watch_fd);
+    ASSERT_EQ(::rename(moved.c_str(), big.c_str()), 0);
+  }
+  EXPECT_EQ(failures, 1);
 }
 
 class SearchTaskConcurrency : public ::testing::Test {

@@ -1,7 +1,10 @@
 // The text-file reader: encodings, byte-order marks, line ends, strict decoding, and the shared corpus.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,6 +53,7 @@ TEST_F(TextFileReader, ReadsEncodingsByTheirBytes) {
       {"cronly.html", "eins\rzwei\rdrei", "zwei", {"eins\n", "zwei", "\ndrei"}},
       {"ref.html", "<p>&auml;rger &amp; mehr</p>", "&auml;rger", {"<p>", "&auml;rger", " &amp; mehr</p>"}},
       {"controls.txt", std::string("a\0b\fterm", 8), "term", {std::string("a\0b\f", 4), "term", ""}},
+      {"caf\xE9 \xFF.txt", "Name: caf\xC3\xA9", "café", {"name: ", "café", ""}},  // opened by its bytes
   };
   for (const Case& c : cases) {
     const std::string path = dir_.write(c.name, c.bytes);
@@ -105,6 +109,18 @@ TEST_F(TextFileReader, FailuresBecomeTheFileSearchLine) {
   const std::string missing = dir_ / "gone.txt";
   const std::string fifo = dir_ / "pipe.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socket_path = dir_ / "socket.html";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string device = dir_ / "device.txt";
+  ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
+  const std::string loop = dir_ / "loop.csv";
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
   struct Case {
     std::string path, message;
   } cases[] = {
@@ -112,10 +128,14 @@ TEST_F(TextFileReader, FailuresBecomeTheFileSearchLine) {
       {missing, "No such file or directory"},
       {fifo, "keine reguläre Datei"},
       {"/dev/null.txt", "No such file or directory"},
+      {socket_path, "No such device or address"},
+      {device, "keine reguläre Datei"},
+      {loop, "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(search_string_in_file(c.path, "x"), FileOutcome::error_line("Fehler beim Lesen " + c.path + ": " + c.message));
   }
+  ::close(sock);
   if (::geteuid() != 0) {
     const std::string locked = dir_.write("locked.txt", "x");
     ::chmod(locked.c_str(), 0);
