@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/hit_records.h"
+#include "tests/support/access_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
@@ -129,12 +130,15 @@ TEST_F(FilesGathered, NamesThatAreNotUtf8AreKeptAsBytes) {
 }
 
 TEST_F(FilesGathered, RefusedFolderIsSkipped) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may list any folder";
+  const testing::AccessChecksEnforced enforced;
+  if (!enforced.active()) GTEST_SKIP() << "permission bits do not bind this thread";
   dir_.write("open/a.txt", "");
   dir_.write("closed/b.txt", "");
   ::chmod((dir_ / "closed").c_str(), 0);
   const std::vector<std::string> files = files_gathered(dir_.path());
   EXPECT_EQ(files, (std::vector<std::string>{dir_ / "open/a.txt"}));
+  // The given folder itself refused: nothing at all.
+  EXPECT_TRUE(files_gathered(dir_ / "closed").empty());
 }
 
 // The walk lists a folder completely before it visits the folder's subfolders. Renaming the folder

@@ -14,6 +14,7 @@
 #include "engine/file_search.h"
 #include "engine/hit_records.h"
 #include "engine/text.h"
+#include "tests/support/access_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
@@ -93,13 +94,17 @@ TEST_F(TextFileReader, SameBytesGiveTheSameOutcomeUnderEverySuffix) {
 
 TEST_F(TextFileReader, InvalidByteAfterAnEarlyHitIsAnErrorLine) {
   // UTF-16 with its mark, and a lone high surrogate far behind the term.
-  std::string bytes = "\xFF\xFE";
-  for (char c : std::string("term at the start ") + std::string(5000, 'x')) bytes += std::string{c, '\0'};
-  bytes += std::string("\x00\xD8x\0", 4);
-  const std::string path = dir_.write("late.txt", bytes);
-  const FileOutcome outcome = search_string_in_file(path, "term");
-  ASSERT_TRUE(outcome.is_error_line()) << outcome.text();
-  EXPECT_TRUE(outcome.text().starts_with("Fehler beim Lesen " + path + ": ")) << outcome.text();
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("term at the start ") + std::string(5000, 'x')) utf16 += std::string{c, '\0'};
+  utf16 += std::string("\x00\xD8x\0", 4);
+  // UTF-8 by its mark, and a byte that cannot stand in UTF-8 far behind the term.
+  const std::string utf8 = "\xEF\xBB\xBFterm at the start " + std::string(5000, 'x') + "\xFF tail";
+  for (const auto& [name, bytes] : {std::pair{"late16.txt", utf16}, std::pair{"late8.txt", utf8}}) {
+    const std::string path = dir_.write(name, bytes);
+    const FileOutcome outcome = search_string_in_file(path, "term");
+    ASSERT_TRUE(outcome.is_error_line()) << name << ": " << outcome.text();
+    EXPECT_TRUE(outcome.text().starts_with("Fehler beim Lesen " + path + ": ")) << outcome.text();
+  }
   std::lock_guard<std::mutex> lock(results_lock);
   EXPECT_TRUE(resultdic.empty());
 }
@@ -136,7 +141,8 @@ TEST_F(TextFileReader, FailuresBecomeTheFileSearchLine) {
     EXPECT_EQ(search_string_in_file(c.path, "x"), FileOutcome::error_line("Fehler beim Lesen " + c.path + ": " + c.message));
   }
   ::close(sock);
-  if (::geteuid() != 0) {
+  const testing::AccessChecksEnforced enforced;
+  if (enforced.active()) {
     const std::string locked = dir_.write("locked.txt", "x");
     ::chmod(locked.c_str(), 0);
     EXPECT_EQ(search_string_in_file(locked, "x"),
