@@ -2,6 +2,7 @@
 #include "engine/search_run.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,34 +142,45 @@ TEST_F(FilesGathered, RefusedFolderIsSkipped) {
   EXPECT_TRUE(files_gathered(dir_ / "closed").empty());
 }
 
-// The walk lists a folder completely before it visits the folder's subfolders. Renaming the folder
-// as soon as the walk opens it makes its subfolder vanish before the walk gets there; the walk of a
-// folder of a few thousand entries leaves ample time, and a late rename is simply tried again.
+// The walk visits the subfolders of a folder one after the other, each completely. The first of two
+// sibling folders holds hundreds of folders, so that walking it takes a while; as soon as the walk
+// opens one of the two, the other is renamed away, and it is gone when the walk gets to it. A rename
+// that comes too late leaves a complete walk, and the attempt is made again.
 TEST_F(FilesGathered, AFolderThatVanishesDuringTheWalkEndsIt) {
-  for (int i = 0; i < 4000; ++i) dir_.write("big/entry" + std::to_string(i), "");
-  dir_.write("big/sub/inner.txt", "");
-  const std::string big = dir_ / "big";
+  const std::string siblings[] = {dir_ / "one", dir_ / "two"};
+  for (const std::string& sibling : siblings) {
+    for (int i = 0; i < 400; ++i) dir_.mkdir(sibling.substr(dir_.path().size() + 1) + "/f" + std::to_string(i));
+  }
   const std::string moved = dir_ / "moved";
   int failures = 0;
-  for (int attempt = 0; attempt < 5 && failures == 0; ++attempt) {
+  for (int attempt = 0; attempt < 20 && failures == 0; ++attempt) {
     const int watch_fd = ::inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch_fd, 0);
-    ASSERT_GE(::inotify_add_watch(watch_fd, big.c_str(), IN_OPEN), 0);
+    int watches[2];
+    for (int k = 0; k < 2; ++k) {
+      watches[k] = ::inotify_add_watch(watch_fd, siblings[k].c_str(), IN_OPEN);
+      ASSERT_GE(watches[k], 0);
+    }
+    std::string renamed;
     std::thread mover([&] {
-      alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
-      if (::read(watch_fd, event, sizeof event) > 0) ::rename(big.c_str(), moved.c_str());
+      pollfd ready{watch_fd, POLLIN, 0};
+      alignas(inotify_event) char buffer[sizeof(inotify_event) + NAME_MAX + 1];
+      if (::poll(&ready, 1, 10000) != 1 || ::read(watch_fd, buffer, sizeof buffer) <= 0) return;
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer);
+      const std::string& other = siblings[event->wd == watches[0] ? 1 : 0];
+      if (::rename(other.c_str(), moved.c_str()) == 0) renamed = other;
     });
     try {
-      const std::vector<std::string> files = files_gathered(dir_.path());
-      // Too late: the walk was through before the rename, and it saw everything.
-      EXPECT_EQ(files, (std::vector<std::string>{big + "/sub/inner.txt"}));
+      EXPECT_TRUE(files_gathered(dir_.path()).empty());  // too late: a complete walk
     } catch (const std::system_error& e) {
       EXPECT_EQ(e.code().value(), ENOENT) << e.what();
       ++failures;
     }
     mover.join();
     ::close(watch_fd);
-    ASSERT_EQ(::rename(moved.c_str(), big.c_str()), 0);
+    if (!renamed.empty()) {
+      ASSERT_EQ(::rename(moved.c_str(), renamed.c_str()), 0);
+    }
   }
   EXPECT_EQ(failures, 1);
 }
