@@ -1,11 +1,13 @@
 // The text-file reader: encodings, byte-order marks, line ends, strict decoding, and the shared corpus.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -133,7 +135,7 @@ TEST_F(TextFileReader, FailuresBecomeTheFileSearchLine) {
       {missing, "No such file or directory"},
       {fifo, "keine reguläre Datei"},
       {"/dev/null.txt", "No such file or directory"},
-      {socket_path, "No such device or address"},
+      {socket_path, "keine reguläre Datei"},
       {device, "keine reguläre Datei"},
       {loop, "Too many levels of symbolic links"},
   };
@@ -148,6 +150,22 @@ TEST_F(TextFileReader, FailuresBecomeTheFileSearchLine) {
     EXPECT_EQ(search_string_in_file(locked, "x"),
               FileOutcome::error_line("Fehler beim Lesen " + locked + ": Permission denied"));
   }
+}
+
+// Opening a pipe for reading, even for a moment, lets a program that waits to write into it go on,
+// and that program's first write then fails for want of a reader. A pipe is refused without being
+// opened.
+TEST_F(TextFileReader, APipeIsRefusedWithoutBeingOpened) {
+  const std::string fifo = dir_ / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int watch_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch_fd, 0);
+  ASSERT_GE(::inotify_add_watch(watch_fd, fifo.c_str(), IN_OPEN), 0);
+  EXPECT_EQ(search_string_in_file(fifo, "x"),
+            FileOutcome::error_line("Fehler beim Lesen " + fifo + ": keine reguläre Datei"));
+  alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+  EXPECT_LT(::read(watch_fd, event, sizeof event), 0) << "the pipe was opened";
+  ::close(watch_fd);
 }
 
 TEST(EncodingDetector, FirstRulesBeforeTheStatisticalProbers) {
