@@ -42,7 +42,11 @@ void install_default_icon(Tcl_Interp* interp) {
 
 // Return and keypad Enter press the focused themed button, the space bar does not; Control-a and
 // Control-A (Shift or Caps Lock) select everything in entries and text boxes and go no further.
+// On X11 Tk also reaches Control-a and Control-A through the virtual events of its Emacs-like line
+// bindings, which would win over the class bindings here: those key sequences leave the virtual events.
 constexpr const char* kClassBindings = R"tcl(
+event delete <<LineStart>> <Control-Key-a> <Control-Lock-Key-A>
+event delete <<SelectLineStart>> <Control-Key-A> <Control-Lock-Key-a>
 bind TButton <Key-Return> {+%W invoke}
 bind TButton <KP_Enter> {+%W invoke}
 bind TButton <Key-space> {}
@@ -67,6 +71,11 @@ void configure_button(Tcl_Interp* interp, const char* style, const char* keyword
   const std::string hover = button_hover(c);
   const std::string pressed = button_pressed(c);
   const DerivedColours& d = derived_colours();
+  // Tk draws the focus element's ring even at focusthickness 0 (as a thin dashed line), so the
+  // layout of a coloured button leaves the element out: no focus ring is shown.
+  call(interp, {"ttk::style", "layout", style,
+                "Button.border -sticky nswe -border 1 -children "
+                "{Button.padding -sticky nswe -children {Button.label -sticky nswe}}"});
   configure(interp, style,
             {"-background", c, "-bordercolor", c, "-darkcolor", c, "-lightcolor", c, "-foreground", text, "-relief",
              "raised", "-focusthickness", 0, "-focuscolor", text, "-padding", tk::list({10, 5}), "-anchor",
