@@ -49,22 +49,6 @@ std::vector<IconSize> icon_sizes(Display* display, Window window) {
   return sizes;
 }
 
-long pid_of(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_WM_PID", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  long pid = 0;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-          Success &&
-      data && format == 32 && count == 1) {
-    pid = *reinterpret_cast<const long*>(data);
-  }
-  if (data) XFree(data);
-  return pid;
-}
-
 Tk_Window tk_window(Tcl_Interp* interp, const std::string& path) {
   Tk_Window main = Tk_MainWindow(interp);
   Tk_Window win = main ? Tk_NameToWindow(interp, path.c_str(), main) : nullptr;
@@ -169,7 +153,7 @@ std::vector<ProgramWindow> program_windows(const std::string& title) {
     char* name = nullptr;
     if (XFetchName(display.get(), children[i], &name) && name) {
       if (title == name) {
-        found.push_back({children[i], pid_of(display.get(), children[i]), icon_sizes(display.get(), children[i])});
+        found.push_back({children[i], icon_sizes(display.get(), children[i])});
       }
       XFree(name);
     }

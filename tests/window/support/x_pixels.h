@@ -35,11 +35,10 @@ struct IconSize {
 };
 std::vector<IconSize> wm_icons_of_toplevel(Tcl_Interp* interp, const std::string& toplevel);
 
-// The top-level windows titled `title` on $DISPLAY, each with its _NET_WM_PID and its icon sizes;
-// for tests of the program as a separate process.
+// The top-level windows titled `title` on $DISPLAY, each with its icon sizes; for tests of the program
+// as a separate process.
 struct ProgramWindow {
   unsigned long window = 0;
-  long pid = 0;
   std::vector<IconSize> icons;
 };
 std::vector<ProgramWindow> program_windows(const std::string& title);
