@@ -394,8 +394,8 @@ TEST_P(ThemeScaling, ProgressBarThicknessFollowsTkScaling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ThemeScaling,
-                         ::testing::Values(std::pair{1.3333, 10}, std::pair{2.0, 15}, std::pair{96.0 / 72.0, 10},
-                                           std::pair{144.0 / 72.0, 15}, std::pair{1.0, 8}));
+                         ::testing::Values(std::pair{1.3333, 10}, std::pair{2.0, 15}, std::pair{1.0, 8},
+                                           std::pair{1.5, 12}));
 
 }  // namespace
 }  // namespace tessalin::testing

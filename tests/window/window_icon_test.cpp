@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -168,7 +167,11 @@ std::vector<std::vector<IconSize>> wait_for_new_windows(const std::set<unsigned 
   return icons;
 }
 
-const std::regex kIconFileName("tessalin-[0-9a-f]{16}\\.ico");
+// "tessalin-", 16 lower-case hexadecimal digits, ".ico".
+bool is_icon_file_name(const std::string& name) {
+  if (name.size() != 29 || !name.starts_with("tessalin-") || !name.ends_with(".ico")) return false;
+  return name.substr(9, 16).find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 TEST(WindowIcon, StartUpWritesOneNewFileDeletesItAndTouchesNothingElse) {
   TempDir temp;
@@ -197,7 +200,7 @@ TEST(WindowIcon, StartUpWritesOneNewFileDeletesItAndTouchesNothingElse) {
 
   const std::vector<std::string> made = temp_watch.made_and_deleted();
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_TRUE(std::regex_match(made[0], kIconFileName)) << made[0];
+  EXPECT_TRUE(is_icon_file_name(made[0])) << made[0];
   EXPECT_TRUE(temp_watch.events().at(made[0]) & IN_CLOSE_WRITE) << "the file was not written";
   for (const auto& [name, mask] : temp_watch.events()) {
     if (name != made[0]) ADD_FAILURE() << "start-up touched " << name << " (inotify mask " << std::hex << mask << ")";
@@ -221,7 +224,7 @@ TEST(WindowIcon, TwoStartsAtOnceUseTwoFilesAndBothShowTheIcon) {
   watch.read(1s);
   const std::vector<std::string> made = watch.made_and_deleted();
   ASSERT_EQ(made.size(), 2u) << "the two starts did not use two files";
-  for (const std::string& name : made) EXPECT_TRUE(std::regex_match(name, kIconFileName)) << name;
+  for (const std::string& name : made) EXPECT_TRUE(is_icon_file_name(name)) << name;
   EXPECT_TRUE(names_in(temp.path()).empty());
 }
 
