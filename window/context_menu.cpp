@@ -43,7 +43,8 @@ void browse_directory(Tcl_Interp* interp) {
 void register_context_menu_commands(Tcl_Interp* interp) {
   tk::create_command(interp, kRightClickCommand, [interp](std::span<Tcl_Obj* const> args) {
     if (args.size() != 3) throw std::invalid_argument("usage: create_right_click_menu widget x y");
-    return create_right_click_menu(interp, tk::utf8(args[0]), static_cast<int>(tk::to_integer(interp, args[1])),
+    return create_right_click_menu(interp, tk::utf8(args[0]),
+                                   static_cast<int>(tk::to_integer(interp, args[1])),
                                    static_cast<int>(tk::to_integer(interp, args[2])));
   });
   tk::create_command(interp, kBrowseCommand, [interp](std::span<Tcl_Obj* const>) {

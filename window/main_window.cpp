@@ -20,8 +20,9 @@ constexpr const char* kResultCaption = "Suchergebnisse wie folgt:";
 
 const std::string& notice() {
   static const std::string text =
-      std::string("Wenn Sie in Dateien alten Formats wie .ppt oder .doc suchen, sollte Microsoft Office auf Ihrem PC "
-                  "installiert sein. \n@ ") +
+      std::string(
+          "Wenn Sie in Dateien alten Formats wie .ppt oder .doc suchen, sollte Microsoft Office auf Ihrem PC "
+          "installiert sein. \n@ ") +
       kMakerAddress + " aus Brandolf.";
   return text;
 }
@@ -47,8 +48,8 @@ void make_text_results(Tcl_Interp* interp) {
   call(interp, {"scrollbar", widgets::text_results_scrollbar, "-orient", "vertical", "-command",
                 tk::list({widgets::text_results, "yview"})});
   call(interp, {"pack", widgets::text_results_scrollbar, "-side", "right", "-fill", "y"});
-  call(interp, {"text", widgets::text_results, "-wrap", "word", "-width", 70, "-height", 12, "-yscrollcommand",
-                tk::list({widgets::text_results_scrollbar, "set"})});
+  call(interp, {"text", widgets::text_results, "-wrap", "word", "-width", 70, "-height", 12,
+                "-yscrollcommand", tk::list({widgets::text_results_scrollbar, "set"})});
   call(interp, {"pack", widgets::text_results, "-side", "left", "-fill", "both", "-expand", 1});
 }
 
@@ -64,7 +65,8 @@ void build_main_window(Tcl_Interp* interp) {
   call(interp, {"place", widgets::frame, "-relx", 0.1, "-rely", 0.1, "-relwidth", 0.8, "-relheight", 0.3});
 
   call(interp, {"ttk::label", widgets::label_directory, "-text", "Verzeichnis:"});
-  call(interp, {"grid", widgets::label_directory, "-row", 0, "-column", 0, "-sticky", "w", "-padx", 20, "-pady", 20});
+  call(interp,
+       {"grid", widgets::label_directory, "-row", 0, "-column", 0, "-sticky", "w", "-padx", 20, "-pady", 20});
 
   call(interp, {"ttk::entry", widgets::entry_directory, "-width", 50});
   call(interp, {"grid", widgets::entry_directory, "-row", 0, "-column", 1, "-padx", 5});
@@ -81,20 +83,20 @@ void build_main_window(Tcl_Interp* interp) {
   call(interp, {"grid", widgets::entry_search_string, "-row", 1, "-column", 1, "-padx", 5});
   bind_right_click_menu(interp, widgets::entry_search_string);
 
-  call(interp, {"ttk::button", widgets::button_search, "-text", "Suchen", "-style", "warning.TButton", "-command",
-                kStartSearchCommand});
+  call(interp, {"ttk::button", widgets::button_search, "-text", "Suchen", "-style", "warning.TButton",
+                "-command", kStartSearchCommand});
   call(interp, {"grid", widgets::button_search, "-row", 2, "-column", 1, "-pady", 10});
 
   call(interp, {"ttk::labelframe", widgets::frame1, "-text", kResultCaption, "-padding", "10"});
   call(interp, {"place", widgets::frame1, "-relx", 0.1, "-rely", 0.45, "-relwidth", 0.8, "-relheight", 0.4});
 
   make_text_results(interp);
-  call(interp, {"grid", widgets::text_results_frame, "-row", 3, "-column", 0, "-columnspan", 2, "-pady", 10, "-padx",
-                30});
+  call(interp, {"grid", widgets::text_results_frame, "-row", 3, "-column", 0, "-columnspan", 2, "-pady", 10,
+                "-padx", 30});
   bind_right_click_menu(interp, widgets::text_results);
 
-  call(interp, {"ttk::progressbar", widgets::progress_bar, "-orient", "horizontal", "-mode", "determinate", "-length",
-                400});
+  call(interp, {"ttk::progressbar", widgets::progress_bar, "-orient", "horizontal", "-mode", "determinate",
+                "-length", 400});
   call(interp, {"place", widgets::progress_bar, "-relx", 0.5, "-rely", 0.9, "-anchor", "center"});
 
   call(interp, {"ttk::label", widgets::label, "-text", label_text(), "-style", "light.TLabel"});

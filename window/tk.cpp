@@ -49,7 +49,8 @@ struct CommandData {
 int run_command(ClientData client_data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   auto* data = static_cast<CommandData*>(client_data);
   try {
-    std::string result = data->command(std::span<Tcl_Obj* const>(objv + 1, static_cast<std::size_t>(objc - 1)));
+    std::string result =
+        data->command(std::span<Tcl_Obj* const>(objv + 1, static_cast<std::size_t>(objc - 1)));
     Tcl_SetObjResult(interp, text(result).get());
     return TCL_OK;
   } catch (const std::exception& failure) {
@@ -127,7 +128,9 @@ Obj list(std::initializer_list<Arg> words) {
   return result;
 }
 
-std::string call(Tcl_Interp* interp, std::initializer_list<Arg> words) { return utf8(call_obj(interp, words).get()); }
+std::string call(Tcl_Interp* interp, std::initializer_list<Arg> words) {
+  return utf8(call_obj(interp, words).get());
+}
 
 std::string call(Tcl_Interp* interp, const std::vector<Obj>& words) {
   std::vector<Tcl_Obj*> objv;
@@ -221,6 +224,8 @@ void handle_pending_events() {
   while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
   }
 }
+
+void handle_one_event() { Tcl_DoOneEvent(TCL_ALL_EVENTS); }
 
 bool window_exists(Tcl_Interp* interp, const std::string& path) {
   return call(interp, {"winfo", "exists", path}) == "1";

@@ -137,6 +137,9 @@ void run_event_loop();
 // Handles every event that is pending now, without waiting for new ones.
 void handle_pending_events();
 
+// Handles one event, waiting until there is one (a timer counts).
+void handle_one_event();
+
 // Whether the Tk window `path` exists in `interp`.
 bool window_exists(Tcl_Interp* interp, const std::string& path);
 

@@ -1,4 +1,6 @@
 // The right-click menu on every text field, copy and paste through it, and the folder dialog.
+#include "window/context_menu.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 
 #include "support/window_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "window/context_menu.h"
 #include "window/main_window.h"
 
 namespace tessalin::testing {
@@ -179,8 +180,9 @@ TEST_F(FolderDialog, ChosenFolderReplacesTheEntry) {
 TEST_F(FolderDialog, DialogHasNoOptionsOfOurOwn) {
   TempDir dir;
   tcl({"set", "::test_folder", dir.path()});
-  script("rename tk_chooseDirectory ::test_real_choose\n"
-         "proc tk_chooseDirectory {args} {set ::test_dialog_args $args; ::test_real_choose {*}$args}");
+  script(
+      "rename tk_chooseDirectory ::test_real_choose\n"
+      "proc tk_chooseDirectory {args} {set ::test_dialog_args $args; ::test_real_choose {*}$args}");
   browse("choose");
   EXPECT_EQ(tcl({"set", "::test_dialog_args"}), "");
 }

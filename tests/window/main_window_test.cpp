@@ -1,4 +1,6 @@
 // The main window as built at start-up: its parameters, widget tree, texts, options, places, bindings.
+#include "window/main_window.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "support/window_fixture.h"
-#include "window/main_window.h"
 
 namespace tessalin::testing {
 namespace {
@@ -23,7 +24,7 @@ TEST_F(MainWindow, WindowParameters) {
   EXPECT_EQ(tcl({"wm", "maxsize", "."}), "1920 1080");
   EXPECT_EQ(tcl({"wm", "attributes", ".", "-alpha"}), "1.0");
   EXPECT_EQ(tcl({"wm", "resizable", "."}), "1 1");
-  EXPECT_EQ(tcl({"." , "cget", "-menu"}), "");
+  EXPECT_EQ(tcl({".", "cget", "-menu"}), "");
   EXPECT_EQ(tcl({"wm", "protocol", ".", "WM_DELETE_WINDOW"}), "");
 }
 
@@ -76,44 +77,97 @@ const std::string kCaption =
 INSTANTIATE_TEST_SUITE_P(
     Start, MainWindowWidgets,
     ::testing::Values(
-        WidgetCase{w::frame, "TLabelframe", {{"-text", kCaption}, {"-padding", "10"}}, "place",
-                   {{"-in", "."}, {"-relx", "0.1"}, {"-rely", "0.1"}, {"-relwidth", "0.8"}, {"-relheight", "0.3"},
-                    {"-x", "0"}, {"-y", "0"}, {"-anchor", "nw"}}},
-        WidgetCase{w::label_directory, "TLabel", {{"-text", "Verzeichnis:"}}, "grid",
-                   {{"-row", "0"}, {"-column", "0"}, {"-sticky", "w"}, {"-padx", "20"}, {"-pady", "20"},
+        WidgetCase{w::frame,
+                   "TLabelframe",
+                   {{"-text", kCaption}, {"-padding", "10"}},
+                   "place",
+                   {{"-in", "."},
+                    {"-relx", "0.1"},
+                    {"-rely", "0.1"},
+                    {"-relwidth", "0.8"},
+                    {"-relheight", "0.3"},
+                    {"-x", "0"},
+                    {"-y", "0"},
+                    {"-anchor", "nw"}}},
+        WidgetCase{w::label_directory,
+                   "TLabel",
+                   {{"-text", "Verzeichnis:"}},
+                   "grid",
+                   {{"-row", "0"},
+                    {"-column", "0"},
+                    {"-sticky", "w"},
+                    {"-padx", "20"},
+                    {"-pady", "20"},
                     {"-columnspan", "1"}}},
-        WidgetCase{w::entry_directory, "TEntry", {{"-width", "50"}}, "grid",
+        WidgetCase{w::entry_directory,
+                   "TEntry",
+                   {{"-width", "50"}},
+                   "grid",
                    {{"-row", "0"}, {"-column", "1"}, {"-sticky", ""}, {"-padx", "5"}, {"-pady", "0"}}},
         WidgetCase{w::button_browse,
                    "TButton",
-                   {{"-text", "Durchsuchen"}, {"-style", "primary.TButton"}, {"-command", "::tessalin::browse_directory"}},
+                   {{"-text", "Durchsuchen"},
+                    {"-style", "primary.TButton"},
+                    {"-command", "::tessalin::browse_directory"}},
                    "grid",
                    {{"-row", "0"}, {"-column", "2"}, {"-sticky", ""}, {"-padx", "5"}, {"-pady", "0"}}},
-        WidgetCase{w::label_search_string, "TLabel", {{"-text", "Suchbegriffe:"}}, "grid",
-                   {{"-row", "1"}, {"-column", "0"}, {"-sticky", "w"}, {"-padx", "20"}, {"-pady", "0"}}},
-        WidgetCase{w::entry_search_string, "TEntry", {{"-width", "50"}}, "grid",
-                   {{"-row", "1"}, {"-column", "1"}, {"-sticky", ""}, {"-padx", "5"}, {"-pady", "0"}}},
-        WidgetCase{w::button_search,
-                   "TButton",
-                   {{"-text", "Suchen"}, {"-style", "warning.TButton"}, {"-command", "::tessalin::start_search"}},
+        WidgetCase{w::label_search_string,
+                   "TLabel",
+                   {{"-text", "Suchbegriffe:"}},
                    "grid",
-                   {{"-row", "2"}, {"-column", "1"}, {"-sticky", ""}, {"-padx", "0"}, {"-pady", "10"}}},
-        WidgetCase{w::frame1, "TLabelframe", {{"-text", "Suchergebnisse wie folgt:"}, {"-padding", "10"}}, "place",
-                   {{"-in", "."}, {"-relx", "0.1"}, {"-rely", "0.45"}, {"-relwidth", "0.8"}, {"-relheight", "0.4"}}},
-        WidgetCase{w::text_results_frame, "Frame", {}, "grid",
-                   {{"-row", "3"}, {"-column", "0"}, {"-columnspan", "2"}, {"-padx", "30"}, {"-pady", "10"},
+                   {{"-row", "1"}, {"-column", "0"}, {"-sticky", "w"}, {"-padx", "20"}, {"-pady", "0"}}},
+        WidgetCase{w::entry_search_string,
+                   "TEntry",
+                   {{"-width", "50"}},
+                   "grid",
+                   {{"-row", "1"}, {"-column", "1"}, {"-sticky", ""}, {"-padx", "5"}, {"-pady", "0"}}},
+        WidgetCase{
+            w::button_search,
+            "TButton",
+            {{"-text", "Suchen"}, {"-style", "warning.TButton"}, {"-command", "::tessalin::start_search"}},
+            "grid",
+            {{"-row", "2"}, {"-column", "1"}, {"-sticky", ""}, {"-padx", "0"}, {"-pady", "10"}}},
+        WidgetCase{
+            w::frame1,
+            "TLabelframe",
+            {{"-text", "Suchergebnisse wie folgt:"}, {"-padding", "10"}},
+            "place",
+            {{"-in", "."}, {"-relx", "0.1"}, {"-rely", "0.45"}, {"-relwidth", "0.8"}, {"-relheight", "0.4"}}},
+        WidgetCase{w::text_results_frame,
+                   "Frame",
+                   {},
+                   "grid",
+                   {{"-row", "3"},
+                    {"-column", "0"},
+                    {"-columnspan", "2"},
+                    {"-padx", "30"},
+                    {"-pady", "10"},
                     {"-sticky", ""}}},
-        WidgetCase{w::text_results, "Text",
-                   {{"-wrap", "word"}, {"-width", "70"}, {"-height", "12"}, {"-state", "normal"}}, "pack",
+        WidgetCase{w::text_results,
+                   "Text",
+                   {{"-wrap", "word"}, {"-width", "70"}, {"-height", "12"}, {"-state", "normal"}},
+                   "pack",
                    {{"-side", "left"}, {"-fill", "both"}, {"-expand", "1"}}},
-        WidgetCase{w::text_results_scrollbar, "Scrollbar", {{"-orient", "vertical"}}, "pack",
+        WidgetCase{w::text_results_scrollbar,
+                   "Scrollbar",
+                   {{"-orient", "vertical"}},
+                   "pack",
                    {{"-side", "right"}, {"-fill", "y"}}},
-        WidgetCase{w::progress_bar, "TProgressbar",
-                   {{"-orient", "horizontal"}, {"-mode", "determinate"}, {"-length", "400"}, {"-value", "0.0"},
+        WidgetCase{w::progress_bar,
+                   "TProgressbar",
+                   {{"-orient", "horizontal"},
+                    {"-mode", "determinate"},
+                    {"-length", "400"},
+                    {"-value", "0.0"},
                     {"-maximum", "100"}},
-                   "place", {{"-in", "."}, {"-relx", "0.5"}, {"-rely", "0.9"}, {"-anchor", "center"}}},
-        WidgetCase{w::label, "TLabel", {{"-style", "light.TLabel"}}, "place",
-                   {{"-in", "."}, {"-relx", "0"}, {"-rely", "1"}, {"-anchor", "sw"}, {"-x", "10"}, {"-y", "-10"}}}),
+                   "place",
+                   {{"-in", "."}, {"-relx", "0.5"}, {"-rely", "0.9"}, {"-anchor", "center"}}},
+        WidgetCase{
+            w::label,
+            "TLabel",
+            {{"-style", "light.TLabel"}},
+            "place",
+            {{"-in", "."}, {"-relx", "0"}, {"-rely", "1"}, {"-anchor", "sw"}, {"-x", "10"}, {"-y", "-10"}}}),
     [](const auto& info) {
       std::string name = info.param.path;
       std::string out;
@@ -132,9 +186,10 @@ TEST_F(MainWindow, GridHasNoWeights) {
 
 TEST_F(MainWindow, NoticeHasTwoLinesAndTheMakersAddress) {
   const std::string notice = tcl({w::label, "cget", "-text"});
-  EXPECT_EQ(notice,
-            "Wenn Sie in Dateien alten Formats wie .ppt oder .doc suchen, sollte Microsoft Office auf Ihrem PC "
-            "installiert sein. \n@ https://tessalin.example aus Brandolf.");
+  EXPECT_EQ(
+      notice,
+      "Wenn Sie in Dateien alten Formats wie .ppt oder .doc suchen, sollte Microsoft Office auf Ihrem PC "
+      "installiert sein. \n@ https://tessalin.example aus Brandolf.");
   EXPECT_EQ(notice, window::label_text());
 }
 
@@ -147,7 +202,8 @@ TEST_F(MainWindow, StartsEmpty) {
 }
 
 TEST_F(MainWindow, ScrollBarDrivesTheText) {
-  EXPECT_EQ(tcl({w::text_results, "cget", "-yscrollcommand"}), std::string(w::text_results_scrollbar) + " set");
+  EXPECT_EQ(tcl({w::text_results, "cget", "-yscrollcommand"}),
+            std::string(w::text_results_scrollbar) + " set");
   EXPECT_EQ(tcl({w::text_results_scrollbar, "cget", "-command"}), std::string(w::text_results) + " yview");
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -96,13 +97,15 @@ class Child {
 
 TEST(Program, ExitsZeroAfterTheWindowIsClosed) {
   XConnection x;
-  ASSERT_EQ(x.find_window("Tessalin"), 0u) << "another main window is open";
+  const std::vector<unsigned long> before = x.find_windows("Tessalin");
   Child child({});
   unsigned long window = 0;
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (!window && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
-    window = x.find_window("Tessalin");
+    for (unsigned long candidate : x.find_windows("Tessalin")) {
+      if (std::find(before.begin(), before.end(), candidate) == before.end()) window = candidate;
+    }
   }
   ASSERT_NE(window, 0u) << child.read_stderr();
   // Past the start-up pause, so that the close request is handled by the event loop.

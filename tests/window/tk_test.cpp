@@ -1,5 +1,7 @@
 // The safe Tk layer: text in Tcl's own form, words never run as script, commands that cannot throw
 // into Tcl, the background-error handler, and no `send`.
+#include "window/tk.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,10 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/temp_dir.h"
 #include "support/window_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "window/main_window.h"
-#include "window/tk.h"
 
 namespace tessalin::testing {
 namespace {
@@ -54,7 +55,6 @@ TEST_F(TkLayer, WidgetsHoldOutsideTextAsItself) {
     pump();  // drawn with whatever it holds
     EXPECT_EQ(tcl({w::text_results, "get", "1.0", "end-1c"}), c.text + "|Ende");
 
-    if (c.text.find('\n') != std::string::npos) continue;  // an entry holds one line of anything else
     tcl({w::entry_search_string, "delete", 0, "end"});
     tcl({w::entry_search_string, "insert", 0, c.text + "|Ende"});
     pump();
@@ -126,8 +126,9 @@ TEST_F(TkLayer, ExceptionsInCommandsBecomeTclErrors) {
 }
 
 TEST_F(TkLayer, FailingCallbackGoesToStandardErrorWithoutDialog) {
-  tk::create_command(interp(), "::tessalin::broken_callback",
-                     [](std::span<Tcl_Obj* const>) -> std::string { throw std::runtime_error("Rückruf kaputt"); });
+  tk::create_command(interp(), "::tessalin::broken_callback", [](std::span<Tcl_Obj* const>) -> std::string {
+    throw std::runtime_error("Rückruf kaputt");
+  });
   script("bind .frame.entry_directory <<Probe>> ::tessalin::broken_callback");
   script("after 0 {error {Zeitgeber kaputt}}");
   ::testing::internal::CaptureStderr();

@@ -71,8 +71,10 @@ std::map<std::string, std::string> MainWindowTest::dict(std::initializer_list<wi
 
 void MainWindowTest::unpost_menus() {
   script(
-      "if {[info exists ::tk::Priv(popup)] && $::tk::Priv(popup) ne \"\"} {catch {tk::MenuUnpost {}}}\n"
-      "foreach g [grab current] {grab release $g}");
+      "catch {\n"
+      "  if {[info exists ::tk::Priv(popup)] && $::tk::Priv(popup) ne \"\"} {catch {tk::MenuUnpost {}}}\n"
+      "  foreach g [grab current] {grab release $g}\n"
+      "}");
 }
 
 }  // namespace tessalin::testing

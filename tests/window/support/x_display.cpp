@@ -18,17 +18,18 @@ XConnection::XConnection() : impl_(std::make_unique<Impl>()) {
 
 XConnection::~XConnection() { XCloseDisplay(impl_->display); }
 
-unsigned long XConnection::find_window(const std::string& title) const {
+std::vector<unsigned long> XConnection::find_windows(const std::string& title) const {
   Display* display = impl_->display;
   Window root_return = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned int i = 0; i < count && !found; ++i) {
+  std::vector<unsigned long> found;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
+    return found;
+  for (unsigned int i = 0; i < count; ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name) {
-      if (title == name) found = children[i];
+      if (title == name) found.push_back(children[i]);
       XFree(name);
     }
   }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tessalin::testing {
 
@@ -15,8 +16,8 @@ class XConnection {
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
 
-  // A top-level window titled exactly `title`, or 0.
-  unsigned long find_window(const std::string& title) const;
+  // The top-level windows titled exactly `title`.
+  std::vector<unsigned long> find_windows(const std::string& title) const;
   // Sends WM_DELETE_WINDOW to `window`.
   void request_close(unsigned long window) const;
 
