@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the freshly built program on a virtual X server and writes a screenshot of its main window
 # to build/screenshot/main-window.png (or to the path given as the first argument). The window tests
-# named Screenshot* then write the themed windows beside it (main-window-theme.png, and
-# main-window-hover.png with the pointer on the search button).
+# named Screenshot* then write the themed windows beside it: main-window-theme.png,
+# main-window-hover.png (the pointer on the search button), results-window.png and after-search.png
+# (a search of a small folder: the results window alone, and over the main window).
 # Builds build/plain first. Usage: bash tests/window/screenshot.sh [OUT.png]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -12,7 +12,9 @@
 
 #include "support/window_fixture.h"
 #include "support/x_pixels.h"
+#include "tests/support/temp_dir.h"
 #include "window/main_window.h"
+#include "window/results_window.h"
 #include "window/theme.h"
 #include "window/tk.h"
 
@@ -62,9 +64,32 @@ class Theme : public MainWindowTest {
     script("rename ::tessalin::start_search {}; set ::searches 0; proc ::tessalin::start_search {} {incr ::searches}");
   }
 
+  // Types a folder with a few hits and a term into the entries.
+  void fill_entries() {
+    for (int i = 1; i <= 30; ++i) dir_.write("bericht" + std::to_string(i) + ".txt", "Die Rechnung Nummer " + std::to_string(i));
+    tcl({w::entry_directory, "insert", 0, dir_.path()});
+    tcl({w::entry_search_string, "insert", 0, "rechnung"});
+  }
+
+  // The results window that the search opens, or "" when none opens.
+  std::string wait_for_results_window() {
+    std::string found;
+    pump_until([&] {
+      const std::string children = tcl({"winfo", "children", "."});
+      const std::size_t at = children.find(".top_final");
+      if (at == std::string::npos) return false;
+      found = children.substr(at, children.find(' ', at) - at);
+      return true;
+    });
+    pump();
+    return found;
+  }
+
   std::string style(const char* command, const char* style_name, const char* option) {
     return tcl({"ttk::style", command, style_name, option});
   }
+
+  TempDir dir_;
 };
 
 // ---- styles, read back -------------------------------------------------------------------------
@@ -251,17 +276,25 @@ TEST_F(Theme, LiveResultAreaShowsTheProportionalFontWithItsThinBorder) {
 
 // ---- key bindings ----------------------------------------------------------------------------------
 
-TEST_F(Theme, ReturnAndKeypadEnterPressTheFocusedButtonAndSpaceDoesNot) {
-  count_searches();
+TEST_F(Theme, ReturnOnTheFocusedSearchButtonStartsASearch) {
+  fill_entries();
   focus(w::button_search);
   tcl({"event", "generate", w::button_search, "<Key-Return>"});
-  pump();
-  EXPECT_EQ(tcl({"set", "::searches"}), "1");
+  EXPECT_NE(wait_for_results_window(), "");
+  EXPECT_EQ(tcl({w::progress_bar, "cget", "-maximum"}), "30");
+}
+
+TEST_F(Theme, KeypadEnterPressesTheFocusedButtonAndSpaceDoesNot) {
+  count_searches();
+  focus(w::button_search);
   tcl({"event", "generate", w::button_search, "<KP_Enter>"});
   pump();
-  EXPECT_EQ(tcl({"set", "::searches"}), "2");
+  EXPECT_EQ(tcl({"set", "::searches"}), "1");
   tcl({"event", "generate", w::button_search, "<Key-space>"});
   pump_for(300ms);  // ttk's own space binding would invoke after a short delay
+  EXPECT_EQ(tcl({"set", "::searches"}), "1");
+  tcl({"event", "generate", w::button_search, "<Key-Return>"});
+  pump();
   EXPECT_EQ(tcl({"set", "::searches"}), "2");
 }
 
@@ -301,6 +334,27 @@ TEST_F(Theme, ControlAInATextBoxSelectsAllAndScrollsToTheEnd) {
     EXPECT_EQ(tcl({"lindex", tcl({w::text_results, "yview"}), 1}), "1.0") << key;
     EXPECT_EQ(tcl({w::text_results, "get", "sel.first", "sel.last"}), tcl({w::text_results, "get", "1.0", "end"})) << key;
   }
+}
+
+TEST_F(Theme, ResultsWindowIsDarkWithTheBuiltInIconAndItsTextSelectsAllOnControlA) {
+  fill_entries();
+  tcl({w::button_search, "invoke"});
+  const std::string top = wait_for_results_window();
+  ASSERT_NE(top, "");
+  EXPECT_EQ(tcl({top, "cget", "-background"}), "#002B36");
+  EXPECT_THAT(wm_icons_of_toplevel(interp(), top), ElementsAre(IconSize{32, 32}));
+  const std::string text = window::results_text(top);
+  EXPECT_EQ(tcl({text, "cget", "-font"}), "TkDefaultFont");
+  EXPECT_EQ(tcl({text, "cget", "-background"}), "#073642");
+  EXPECT_EQ(tcl({text, "cget", "-foreground"}), "#A9BDBD");
+  EXPECT_EQ(tcl({text, "cget", "-padx"}), "5");
+  tcl({text, "see", "1.0"});
+  tcl({"focus", "-force", text});
+  ASSERT_TRUE(pump_until([&] { return tcl({"focus"}) == text; }));
+  tcl({"event", "generate", text, "<Control-Key-a>"});
+  pump();
+  EXPECT_EQ(tcl({text, "tag", "ranges", "sel"}), "1.0 " + tcl({text, "index", "end"}));
+  EXPECT_EQ(tcl({"lindex", tcl({text, "yview"}), 1}), "1.0");
 }
 
 // ---- what the X server shows -------------------------------------------------------------------

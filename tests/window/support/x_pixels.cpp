@@ -65,29 +65,43 @@ std::string WindowPixels::colour_at(int x, int y) const {
   return text;
 }
 
+namespace {
+
+WindowPixels read_pixels(Display* display, Window window, int x, int y, int width, int height) {
+  WindowPixels out;
+  out.width = width;
+  out.height = height;
+  XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+  if (!image) throw std::runtime_error("cannot read the pixels");
+  out.rgb.resize(static_cast<std::size_t>(width) * height);
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) {
+      const unsigned long p = XGetPixel(image, col, row);
+      out.rgb[static_cast<std::size_t>(row) * width + col] =
+          channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 | channel(p, image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+}  // namespace
+
 WindowPixels capture_window(Tcl_Interp* interp, const std::string& path) {
   window::tk::call(interp, {"update"});
   Tk_Window win = tk_window(interp, path);
   Display* display = Tk_Display(win);
   XSync(display, False);
   if (!Tk_IsMapped(win)) throw std::runtime_error(path + " is not mapped");
-  WindowPixels out;
-  out.width = Tk_Width(win);
-  out.height = Tk_Height(win);
-  XImage* image = XGetImage(display, Tk_WindowId(win), 0, 0, static_cast<unsigned>(out.width),
-                            static_cast<unsigned>(out.height), AllPlanes, ZPixmap);
-  if (!image) throw std::runtime_error("cannot read the pixels of " + path);
-  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      out.rgb[static_cast<std::size_t>(y) * out.width + x] = channel(p, image->red_mask) << 16 |
-                                                             channel(p, image->green_mask) << 8 |
-                                                             channel(p, image->blue_mask);
-    }
-  }
-  XDestroyImage(image);
-  return out;
+  return read_pixels(display, Tk_WindowId(win), 0, 0, Tk_Width(win), Tk_Height(win));
+}
+
+WindowPixels capture_screen(Tcl_Interp* interp, int x, int y, int width, int height) {
+  window::tk::call(interp, {"update"});
+  Display* display = Tk_Display(tk_window(interp, "."));
+  XSync(display, False);
+  return read_pixels(display, DefaultRootWindow(display), x, y, width, height);
 }
 
 void write_png(Tcl_Interp* interp, const WindowPixels& pixels, const std::string& file) {

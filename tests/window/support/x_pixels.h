@@ -19,9 +19,12 @@ struct WindowPixels {
   std::string colour_at(int x, int y) const;
 };
 
-// The pixels of the Tk window `path` of `interp`, after every pending redraw. Throws when the window
-// is not mapped.
+// The pixels of the Tk window `path` of `interp`, after every pending redraw; the parts that another
+// window covers are undefined. Throws when the window is not mapped.
 WindowPixels capture_window(Tcl_Interp* interp, const std::string& path);
+
+// The pixels of the rectangle (x, y, width, height) of the screen, where windows overlap as shown.
+WindowPixels capture_screen(Tcl_Interp* interp, int x, int y, int width, int height);
 
 // Writes `pixels` as a PNG file through a Tk photo image.
 void write_png(Tcl_Interp* interp, const WindowPixels& pixels, const std::string& file);
