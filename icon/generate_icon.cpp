@@ -43,7 +43,8 @@ Surface new_surface(int width, int height) {
 }
 
 void rgb(cairo_t* cr, unsigned hex, double alpha = 1.0) {
-  cairo_set_source_rgba(cr, (hex >> 16 & 0xff) / 255.0, (hex >> 8 & 0xff) / 255.0, (hex & 0xff) / 255.0, alpha);
+  cairo_set_source_rgba(cr, (hex >> 16 & 0xff) / 255.0, (hex >> 8 & 0xff) / 255.0, (hex & 0xff) / 255.0,
+                        alpha);
 }
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {

@@ -61,9 +61,9 @@ std::string ico_from_pixels(const Pixels& image) {
   put16(out, 1);  // image count
   out += static_cast<char>(w == 256 ? 0 : w);
   out += static_cast<char>(h == 256 ? 0 : h);
-  out += '\0';    // colour count
-  out += '\0';    // reserved
-  put16(out, 1);  // planes
+  out += '\0';     // colour count
+  out += '\0';     // reserved
+  put16(out, 1);   // planes
   put16(out, 32);  // bits per pixel
   put32(out, static_cast<std::uint32_t>(image_bytes));
   put32(out, static_cast<std::uint32_t>(kDirectorySize));
@@ -94,7 +94,8 @@ std::string ico_from_pixels(const Pixels& image) {
     std::string mask_row(mask_row_bytes(w), '\0');
     const std::uint8_t* row = image.rgba.data() + static_cast<std::size_t>(y) * w * 4;
     for (int x = 0; x < w; ++x) {
-      if (row[static_cast<std::size_t>(x) * 4 + 3] == 0) mask_row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
+      if (row[static_cast<std::size_t>(x) * 4 + 3] == 0)
+        mask_row[x / 8] |= static_cast<char>(0x80 >> (x % 8));
     }
     out += mask_row;
   }

@@ -15,7 +15,8 @@ namespace {
 // A photo image of the interpreter, deleted on every way out.
 class Photo {
  public:
-  explicit Photo(Tcl_Interp* interp) : interp_(interp), name_(tk::call(interp, {"image", "create", "photo"})) {}
+  explicit Photo(Tcl_Interp* interp)
+      : interp_(interp), name_(tk::call(interp, {"image", "create", "photo"})) {}
   ~Photo() {
     try {
       tk::call(interp_, {"image", "delete", name_});
@@ -48,7 +49,8 @@ void apply_icon_file(Tcl_Interp* interp, const std::string& toplevel, const std:
   block.offset[1] = 1;
   block.offset[2] = 2;
   block.offset[3] = 3;
-  if (Tk_PhotoPutBlock(interp, handle, &block, 0, 0, pixels.width, pixels.height, TK_PHOTO_COMPOSITE_SET) != TCL_OK) {
+  if (Tk_PhotoPutBlock(interp, handle, &block, 0, 0, pixels.width, pixels.height, TK_PHOTO_COMPOSITE_SET) !=
+      TCL_OK) {
     throw tk::TclError(tk::utf8(Tcl_GetObjResult(interp)));
   }
   tk::call(interp, {"wm", "iconphoto", toplevel, photo.name()});

@@ -20,7 +20,8 @@ std::string random_name() {
   static std::atomic<std::uint64_t> counter{0};
   std::random_device device;
   std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-  bits ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9e3779b97f4a7c15u;
+  bits ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) *
+          0x9e3779b97f4a7c15u;
   bits ^= counter.fetch_add(1) << 56;
   char text[32];
   std::snprintf(text, sizeof text, "tessalin-%016llx", static_cast<unsigned long long>(bits));

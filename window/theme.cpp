@@ -60,8 +60,8 @@ unset key
 void configure_root_style(Tcl_Interp* interp) {
   configure(interp, ".",
             {"-background", solar::bg, "-foreground", solar::fg, "-darkcolor", solar::border, "-troughcolor",
-             solar::bg, "-selectbackground", solar::selectbg, "-selectforeground", solar::selectfg, "-borderwidth", 1,
-             "-focuscolor", ""});
+             solar::bg, "-selectbackground", solar::selectbg, "-selectforeground", solar::selectfg,
+             "-borderwidth", 1, "-focuscolor", ""});
 }
 
 // A coloured button: face and edges in the keyword's colour, darker when hovered and pressed.
@@ -76,12 +76,13 @@ void configure_button(Tcl_Interp* interp, const char* style, const char* keyword
   call(interp, {"ttk::style", "layout", style,
                 "Button.border -sticky nswe -border 1 -children "
                 "{Button.padding -sticky nswe -children {Button.label -sticky nswe}}"});
-  configure(interp, style,
-            {"-background", c, "-bordercolor", c, "-darkcolor", c, "-lightcolor", c, "-foreground", text, "-relief",
-             "raised", "-focusthickness", 0, "-focuscolor", text, "-padding", tk::list({10, 5}), "-anchor",
-             "center"});
+  configure(interp, style, {"-background",     c,       "-bordercolor", c,    "-darkcolor", c,
+                            "-lightcolor",     c,       "-foreground",  text, "-relief",    "raised",
+                            "-focusthickness", 0,       "-focuscolor",  text, "-padding",   tk::list({10, 5}),
+                            "-anchor",         "center"});
   // First matching state wins: disabled, then pressed, then hover.
-  const tk::Obj faces = tk::list({"disabled", d.disabled_face, "pressed !disabled", pressed, "hover !disabled", hover});
+  const tk::Obj faces =
+      tk::list({"disabled", d.disabled_face, "pressed !disabled", pressed, "hover !disabled", hover});
   map(interp, style,
       {"-foreground", tk::list({"disabled", d.disabled_text}), "-background", faces, "-bordercolor",
        tk::list({"disabled", d.disabled_face}), "-darkcolor", faces, "-lightcolor", faces});
@@ -91,22 +92,23 @@ void configure_labels(Tcl_Interp* interp) {
   configure(interp, "TLabel", {"-foreground", solar::fg, "-background", solar::bg});
   configure(interp, "light.TLabel", {"-foreground", keyword_colour("light"), "-background", solar::bg});
   configure(interp, "TLabelframe",
-            {"-relief", "raised", "-borderwidth", 1, "-bordercolor", solar::selectbg, "-lightcolor", solar::bg,
-             "-darkcolor", solar::bg, "-background", solar::bg});
+            {"-relief", "raised", "-borderwidth", 1, "-bordercolor", solar::selectbg, "-lightcolor",
+             solar::bg, "-darkcolor", solar::bg, "-background", solar::bg});
   configure(interp, "TLabelframe.Label", {"-foreground", solar::fg, "-background", solar::bg});
 }
 
 void configure_entry(Tcl_Interp* interp) {
   configure(interp, "TEntry",
             {"-bordercolor", solar::selectbg, "-darkcolor", solar::inputbg, "-lightcolor", solar::inputbg,
-             "-fieldbackground", solar::inputbg, "-foreground", solar::inputfg, "-insertcolor", solar::inputfg,
-             "-padding", 5});
-  const tk::Obj edges = tk::list({"focus invalid", solar::danger, "focus !disabled", solar::primary, "readonly",
-                                  solar::selectbg});
+             "-fieldbackground", solar::inputbg, "-foreground", solar::inputfg, "-insertcolor",
+             solar::inputfg, "-padding", 5});
+  const tk::Obj edges = tk::list(
+      {"focus invalid", solar::danger, "focus !disabled", solar::primary, "readonly", solar::selectbg});
   map(interp, "TEntry",
       {"-foreground", tk::list({"disabled", solar::selectbg}), "-fieldbackground",
        tk::list({"readonly", solar::selectbg}), "-bordercolor",
-       tk::list({"invalid", solar::danger, "focus !disabled", solar::primary, "hover !disabled", solar::primary}),
+       tk::list(
+           {"invalid", solar::danger, "focus !disabled", solar::primary, "hover !disabled", solar::primary}),
        "-lightcolor", edges, "-darkcolor", edges});
 }
 

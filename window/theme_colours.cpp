@@ -58,12 +58,24 @@ void from_hsv(const Hsv& c, double& r, double& g, double& b) {
   const double q = c.v * (1.0 - c.s * f);
   const double t = c.v * (1.0 - c.s * (1.0 - f));
   switch (i % 6) {
-    case 0: r = c.v, g = t, b = p; break;
-    case 1: r = q, g = c.v, b = p; break;
-    case 2: r = p, g = c.v, b = t; break;
-    case 3: r = p, g = q, b = c.v; break;
-    case 4: r = t, g = p, b = c.v; break;
-    default: r = c.v, g = p, b = q; break;
+    case 0:
+      r = c.v, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = c.v, b = p;
+      break;
+    case 2:
+      r = p, g = c.v, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = c.v;
+      break;
+    case 4:
+      r = t, g = p, b = c.v;
+      break;
+    default:
+      r = c.v, g = p, b = q;
+      break;
   }
 }
 
@@ -83,7 +95,8 @@ Rgb parse_colour(std::string_view text) {
 
 std::string colour_text(Rgb colour) {
   char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", colour.red & 0xff, colour.green & 0xff, colour.blue & 0xff);
+  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", colour.red & 0xff, colour.green & 0xff,
+                colour.blue & 0xff);
   return buffer;
 }
 
@@ -131,9 +144,8 @@ std::string button_pressed(std::string_view c) { return blend(c, solar::bg, 0.8)
 
 const DerivedColours& derived_colours() {
   static const DerivedColours colours{
-      blend(solar::fg, solar::bg, 0.3),        blend(solar::fg, solar::bg, 0.1),
-      button_hover(solar::primary),            button_pressed(solar::primary),
-      button_hover(solar::warning),            button_pressed(solar::warning),
+      blend(solar::fg, solar::bg, 0.3),   blend(solar::fg, solar::bg, 0.1), button_hover(solar::primary),
+      button_pressed(solar::primary),     button_hover(solar::warning),     button_pressed(solar::warning),
       value_shift(solar::selectbg, -0.2),
   };
   return colours;

@@ -57,13 +57,13 @@ std::string keyword_colour(std::string_view keyword);
 
 // The derived colours that the windows show, each computed by the rules above.
 struct DerivedColours {
-  std::string disabled_text;      // blend of fg over bg at 0.3
-  std::string disabled_face;      // blend of fg over bg at 0.1
-  std::string primary_hover;      // blend of primary over bg at 0.9
-  std::string primary_pressed;    // blend of primary over bg at 0.8
-  std::string warning_hover;      // blend of warning over bg at 0.9
-  std::string warning_pressed;    // blend of warning over bg at 0.8
-  std::string progress_trough;    // value shift of selectbg by -0.2
+  std::string disabled_text;    // blend of fg over bg at 0.3
+  std::string disabled_face;    // blend of fg over bg at 0.1
+  std::string primary_hover;    // blend of primary over bg at 0.9
+  std::string primary_pressed;  // blend of primary over bg at 0.8
+  std::string warning_hover;    // blend of warning over bg at 0.9
+  std::string warning_pressed;  // blend of warning over bg at 0.8
+  std::string progress_trough;  // value shift of selectbg by -0.2
 };
 const DerivedColours& derived_colours();
 

@@ -1,5 +1,7 @@
 // The icon data built into the program: its base64 text, the ICO file it decodes to, field by field,
 // and the reading of such a file back into pixels.
+#include "icon/icon_data.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 
 #include "icon/base64.h"
 #include "icon/ico_image.h"
-#include "icon/icon_data.h"
 
 namespace tessalin::testing {
 namespace {
@@ -41,17 +42,28 @@ TEST(IconData, IcoFileHasTheHeaderFieldsOfTheProgramsIcon) {
     std::uint32_t value;
   };
   const Field fields[] = {
-      {"reserved", 0, 2, 0},           {"type", 2, 2, 1},
-      {"image count", 4, 2, 1},        {"width", 6, 1, 255},
-      {"height", 7, 1, 0},             {"colour count", 8, 1, 0},
-      {"reserved", 9, 1, 0},           {"planes", 10, 2, 1},
-      {"bits per pixel", 12, 2, 32},   {"image size", 14, 4, 269352},
-      {"image offset", 18, 4, 22},     {"header size", 22, 4, 40},
-      {"bitmap width", 26, 4, 255},    {"bitmap height", 30, 4, 512},
-      {"bitmap planes", 34, 2, 1},     {"bitmap bits", 36, 2, 32},
-      {"compression", 38, 4, 0},       {"bitmap image size", 42, 4, 261120},
-      {"pixels per metre across", 46, 4, 2835}, {"pixels per metre down", 50, 4, 2835},
-      {"colours used", 54, 4, 0},      {"colours important", 58, 4, 0},
+      {"reserved", 0, 2, 0},
+      {"type", 2, 2, 1},
+      {"image count", 4, 2, 1},
+      {"width", 6, 1, 255},
+      {"height", 7, 1, 0},
+      {"colour count", 8, 1, 0},
+      {"reserved", 9, 1, 0},
+      {"planes", 10, 2, 1},
+      {"bits per pixel", 12, 2, 32},
+      {"image size", 14, 4, 269352},
+      {"image offset", 18, 4, 22},
+      {"header size", 22, 4, 40},
+      {"bitmap width", 26, 4, 255},
+      {"bitmap height", 30, 4, 512},
+      {"bitmap planes", 34, 2, 1},
+      {"bitmap bits", 36, 2, 32},
+      {"compression", 38, 4, 0},
+      {"bitmap image size", 42, 4, 261120},
+      {"pixels per metre across", 46, 4, 2835},
+      {"pixels per metre down", 50, 4, 2835},
+      {"colours used", 54, 4, 0},
+      {"colours important", 58, 4, 0},
   };
   for (const Field& f : fields) EXPECT_EQ(le(ico, f.offset, f.size), f.value) << f.name << " at " << f.offset;
   EXPECT_EQ(62u + 261120u + 8192u, ico.size());
@@ -71,7 +83,7 @@ TEST(IconData, PictureHasTransparentCornersAndAnOpaqueMiddle) {
   // The mask marks exactly the fully transparent pixels; its first row is the picture's bottom row.
   const std::string ico = base64_decode(icon::img);
   const std::size_t mask = 62 + 261120;
-  EXPECT_EQ(static_cast<unsigned char>(ico[mask]) & 0x80, 0x80);          // bottom-left corner
+  EXPECT_EQ(static_cast<unsigned char>(ico[mask]) & 0x80, 0x80);         // bottom-left corner
   EXPECT_EQ(static_cast<unsigned char>(ico[mask + 128 * 32 + 15]), 0u);  // the middle of the picture
 }
 
@@ -108,25 +120,26 @@ TEST(IconData, MalformedIcoFilesAreRefusedWithoutReadingOutside) {
   };
   const std::string cases[] = {
       "",
-      good.substr(0, 21),                 // no whole directory
-      good.substr(0, good.size() - 20),   // pixels cut off
-      with(2, 2, 2),                      // a cursor file, not an icon
-      with(4, 0, 2),                      // no image
-      with(18, 0xfffffff0u, 4),           // image offset beyond the end
-      with(14, 0xffffffffu, 4),           // image size beyond the end
-      with(22, 12, 4),                    // not a 40-byte bitmap header
-      with(36, 24, 2),                    // 24 bits per pixel
-      with(38, 1, 4),                     // compressed
-      with(30, 3, 4),                     // odd doubled height
-      with(26, 0x7fffffffu, 4),           // absurd width
-      with(30, 0x80000000u, 4),           // negative height
+      good.substr(0, 21),                // no whole directory
+      good.substr(0, good.size() - 20),  // pixels cut off
+      with(2, 2, 2),                     // a cursor file, not an icon
+      with(4, 0, 2),                     // no image
+      with(18, 0xfffffff0u, 4),          // image offset beyond the end
+      with(14, 0xffffffffu, 4),          // image size beyond the end
+      with(22, 12, 4),                   // not a 40-byte bitmap header
+      with(36, 24, 2),                   // 24 bits per pixel
+      with(38, 1, 4),                    // compressed
+      with(30, 3, 4),                    // odd doubled height
+      with(26, 0x7fffffffu, 4),          // absurd width
+      with(30, 0x80000000u, 4),          // negative height
   };
   for (const std::string& bytes : cases) {
     EXPECT_THROW(icon::pixels_from_ico(bytes), std::runtime_error) << bytes.size() << " bytes";
   }
   EXPECT_THROW(icon::ico_from_pixels(icon::Pixels{257, 1, std::vector<std::uint8_t>(257 * 4)}),
                std::invalid_argument);
-  EXPECT_THROW(icon::ico_from_pixels(icon::Pixels{2, 2, std::vector<std::uint8_t>(15)}), std::invalid_argument);
+  EXPECT_THROW(icon::ico_from_pixels(icon::Pixels{2, 2, std::vector<std::uint8_t>(15)}),
+               std::invalid_argument);
 }
 
 TEST(IconData, Base64RoundTripsAndRefusesWhatIsNotBase64) {

@@ -43,7 +43,8 @@ std::map<std::pair<unsigned, unsigned>, std::string> resources(const std::string
     const std::uint32_t data_size = le(res, at, 4);
     const std::uint32_t header_size = le(res, at + 4, 4);
     // Type and name follow as 0xFFFF and a number (the resource script uses numbers only).
-    if (le(res, at + 8, 2) != 0xffff || le(res, at + 12, 2) != 0xffff) throw std::runtime_error("named resource");
+    if (le(res, at + 8, 2) != 0xffff || le(res, at + 12, 2) != 0xffff)
+      throw std::runtime_error("named resource");
     const unsigned type = le(res, at + 10, 2);
     const unsigned id = le(res, at + 14, 2);
     if (type != 0) out[{type, id}] = res.substr(at + header_size, data_size);  // type 0: the file's lead-in
@@ -78,16 +79,19 @@ TEST(IconResources, ExecutableCarriesTheIconAndTheManifest) {
     int size;
     std::uint32_t value;
   };
-  for (const Field& f : {Field{"reserved", 0, 2, 0}, Field{"type", 2, 2, 1}, Field{"count", 4, 2, 1},
-                         Field{"width", 6, 1, 255}, Field{"height", 7, 1, 0}, Field{"colour count", 8, 1, 0},
-                         Field{"reserved", 9, 1, 0}, Field{"planes", 10, 2, 1}, Field{"bits per pixel", 12, 2, 32},
-                         Field{"bytes", 14, 4, 269352}, Field{"icon id", 18, 2, 1}}) {
+  for (const Field& f :
+       {Field{"reserved", 0, 2, 0}, Field{"type", 2, 2, 1}, Field{"count", 4, 2, 1},
+        Field{"width", 6, 1, 255}, Field{"height", 7, 1, 0}, Field{"colour count", 8, 1, 0},
+        Field{"reserved", 9, 1, 0}, Field{"planes", 10, 2, 1}, Field{"bits per pixel", 12, 2, 32},
+        Field{"bytes", 14, 4, 269352}, Field{"icon id", 18, 2, 1}}) {
     EXPECT_EQ(le(group, f.offset, f.size), f.value) << f.name;
   }
 
   ASSERT_TRUE(found.contains({kManifest, 1}));
   const std::string& manifest = found.at({kManifest, 1});
-  EXPECT_THAT(manifest, HasSubstr("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"));
+  EXPECT_THAT(
+      manifest,
+      HasSubstr("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"));
   EXPECT_THAT(manifest, HasSubstr("level=\"asInvoker\""));
   EXPECT_THAT(manifest, HasSubstr("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""));
   EXPECT_EQ(found.size(), 3u);

@@ -1,4 +1,6 @@
 // The temporary file of the window icon: a new file under a free name, never one that is there.
+#include "window/temp_file.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
-#include "window/temp_file.h"
 
 namespace tessalin::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST(TempFile, IsWrittenThenDeletedAndHasTheProgramsName) {
     EXPECT_EQ(path.parent_path(), fs::path(dir.path()));
     EXPECT_THAT(path.filename().string(), MatchesRegex("tessalin-[0-9a-f]{16}\\.ico"));
     EXPECT_EQ(contents(path), std::string("ab\0c", 4));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "readable by others";
     file.remove();
@@ -126,7 +127,8 @@ TEST(TempFile, FilesMadeAtTheSameMomentHaveDifferentNames) {
   std::vector<std::unique_ptr<TempFile>> files(kCount);
   std::vector<std::thread> threads;
   for (int i = 0; i < kCount; ++i) {
-    threads.emplace_back([&, i] { files[i] = std::make_unique<TempFile>(dir.path(), ".ico", std::to_string(i)); });
+    threads.emplace_back(
+        [&, i] { files[i] = std::make_unique<TempFile>(dir.path(), ".ico", std::to_string(i)); });
   }
   for (std::thread& t : threads) t.join();
   std::set<fs::path> paths;

@@ -1,11 +1,11 @@
 // The colour rules of the theme: blends and value shifts, checked against the derived colours that the
 // windows are meant to show.
+#include "window/theme_colours.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
-
-#include "window/theme_colours.h"
 
 namespace tessalin::testing {
 namespace {
@@ -50,10 +50,9 @@ struct ShiftCase {
 
 TEST(ThemeColours, ValueShiftKeepsHueAndSaturationAndClampsTheValue) {
   const ShiftCase cases[] = {
-      {"#0b5162", -0.2, "#08404e"},
-      {"#808080", 0.0, "#808080"},   // grey: no hue, value kept
-      {"#ff0000", 0.5, "#f20000"},   // product above 1: value 0.95
-      {"#0a0000", -0.9, "#0c0000"},  // product below 0.05: value 0.05
+      {"#0b5162", -0.2, "#08404e"}, {"#808080", 0.0, "#808080"},  // grey: no hue, value kept
+      {"#ff0000", 0.5, "#f20000"},                                // product above 1: value 0.95
+      {"#0a0000", -0.9, "#0c0000"},                               // product below 0.05: value 0.05
       {"#000000", 0.3, "#0c0c0c"},   // black: value 0 times anything is below 0.05
       {"#00ff80", -0.5, "#007f40"},  // a hue in the third sixth of the circle
       {"#8000ff", -0.5, "#40007f"},  // and one in the fifth

@@ -1,6 +1,8 @@
 // The theme "solar" as the windows show it: styles read back through ttk::style, the colours that
 // plain Tk widgets get when they are made, the class key bindings, the pixels on the X server, and the
 // icons offered to the window manager.
+#include "window/theme.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +17,6 @@
 #include "tests/support/temp_dir.h"
 #include "window/main_window.h"
 #include "window/results_window.h"
-#include "window/theme.h"
 #include "window/tk.h"
 
 namespace tessalin::testing {
@@ -61,12 +62,15 @@ class Theme : public MainWindowTest {
 
   // Counts the runs of the search button's command instead of starting a search.
   void count_searches() {
-    script("rename ::tessalin::start_search {}; set ::searches 0; proc ::tessalin::start_search {} {incr ::searches}");
+    script(
+        "rename ::tessalin::start_search {}; set ::searches 0; proc ::tessalin::start_search {} {incr "
+        "::searches}");
   }
 
   // Types a folder with a few hits and a term into the entries.
   void fill_entries() {
-    for (int i = 1; i <= 30; ++i) dir_.write("bericht" + std::to_string(i) + ".txt", "Die Rechnung Nummer " + std::to_string(i));
+    for (int i = 1; i <= 30; ++i)
+      dir_.write("bericht" + std::to_string(i) + ".txt", "Die Rechnung Nummer " + std::to_string(i));
     tcl({w::entry_directory, "insert", 0, dir_.path()});
     tcl({w::entry_search_string, "insert", 0, "rechnung"});
   }
@@ -107,7 +111,8 @@ TEST_F(Theme, ColouredButtonsHaveNoFocusElement) {
 TEST_F(Theme, IsSolarBuiltOnClam) {
   EXPECT_EQ(tcl({"ttk::style", "theme", "use"}), "solar");
   // Elements that "solar" does not define come from its parent: clam's button border has edge colours.
-  EXPECT_THAT(tcl({"ttk::style", "element", "options", "Button.border"}), ::testing::HasSubstr("-bordercolor"));
+  EXPECT_THAT(tcl({"ttk::style", "element", "options", "Button.border"}),
+              ::testing::HasSubstr("-bordercolor"));
 }
 
 struct StyleCase {
@@ -118,10 +123,14 @@ struct StyleCase {
 
 TEST_F(Theme, StylesHaveTheirOptions) {
   const StyleCase cases[] = {
-      {".", "-background", "#002B36"},          {".", "-foreground", "#ffffff"},
-      {".", "-darkcolor", "#00252e"},           {".", "-troughcolor", "#002B36"},
-      {".", "-selectbackground", "#0b5162"},    {".", "-selectforeground", "#ffffff"},
-      {".", "-borderwidth", "1"},               {".", "-focuscolor", ""},
+      {".", "-background", "#002B36"},
+      {".", "-foreground", "#ffffff"},
+      {".", "-darkcolor", "#00252e"},
+      {".", "-troughcolor", "#002B36"},
+      {".", "-selectbackground", "#0b5162"},
+      {".", "-selectforeground", "#ffffff"},
+      {".", "-borderwidth", "1"},
+      {".", "-focuscolor", ""},
       {"primary.TButton", "-background", "#bc951a"},
       {"primary.TButton", "-bordercolor", "#bc951a"},
       {"primary.TButton", "-darkcolor", "#bc951a"},
@@ -137,19 +146,24 @@ TEST_F(Theme, StylesHaveTheirOptions) {
       {"warning.TButton", "-foreground", "#ffffff"},
       {"warning.TButton", "-focusthickness", "0"},
       {"warning.TButton", "-padding", "10 5"},
-      {"TLabel", "-foreground", "#ffffff"},     {"TLabel", "-background", "#002B36"},
+      {"TLabel", "-foreground", "#ffffff"},
+      {"TLabel", "-background", "#002B36"},
       {"light.TLabel", "-foreground", "#A9BDBD"},
       {"light.TLabel", "-background", "#002B36"},
-      {"TLabelframe", "-relief", "raised"},     {"TLabelframe", "-borderwidth", "1"},
+      {"TLabelframe", "-relief", "raised"},
+      {"TLabelframe", "-borderwidth", "1"},
       {"TLabelframe", "-bordercolor", "#0b5162"},
       {"TLabelframe", "-lightcolor", "#002B36"},
       {"TLabelframe", "-darkcolor", "#002B36"},
       {"TLabelframe", "-background", "#002B36"},
       {"TLabelframe.Label", "-foreground", "#ffffff"},
       {"TLabelframe.Label", "-background", "#002B36"},
-      {"TEntry", "-bordercolor", "#0b5162"},    {"TEntry", "-darkcolor", "#073642"},
-      {"TEntry", "-lightcolor", "#073642"},     {"TEntry", "-fieldbackground", "#073642"},
-      {"TEntry", "-foreground", "#A9BDBD"},     {"TEntry", "-insertcolor", "#A9BDBD"},
+      {"TEntry", "-bordercolor", "#0b5162"},
+      {"TEntry", "-darkcolor", "#073642"},
+      {"TEntry", "-lightcolor", "#073642"},
+      {"TEntry", "-fieldbackground", "#073642"},
+      {"TEntry", "-foreground", "#A9BDBD"},
+      {"TEntry", "-insertcolor", "#A9BDBD"},
       {"TEntry", "-padding", "5"},
       {"Horizontal.TProgressbar", "-borderwidth", "1"},
       {"Horizontal.TProgressbar", "-bordercolor", "#08404e"},
@@ -166,11 +180,15 @@ TEST_F(Theme, StylesHaveTheirOptions) {
 TEST_F(Theme, StateMapsAreInTheirOrder) {
   const StyleCase cases[] = {
       {"primary.TButton", "-foreground", "disabled #4c6a72"},
-      {"primary.TButton", "-background", "disabled #19404a {pressed !disabled} #967f1f {hover !disabled} #a98a1c"},
-      {"primary.TButton", "-darkcolor", "disabled #19404a {pressed !disabled} #967f1f {hover !disabled} #a98a1c"},
-      {"primary.TButton", "-lightcolor", "disabled #19404a {pressed !disabled} #967f1f {hover !disabled} #a98a1c"},
+      {"primary.TButton", "-background",
+       "disabled #19404a {pressed !disabled} #967f1f {hover !disabled} #a98a1c"},
+      {"primary.TButton", "-darkcolor",
+       "disabled #19404a {pressed !disabled} #967f1f {hover !disabled} #a98a1c"},
+      {"primary.TButton", "-lightcolor",
+       "disabled #19404a {pressed !disabled} #967f1f {hover !disabled} #a98a1c"},
       {"primary.TButton", "-bordercolor", "disabled #19404a"},
-      {"warning.TButton", "-background", "disabled #19404a {pressed !disabled} #a65330 {hover !disabled} #bb582f"},
+      {"warning.TButton", "-background",
+       "disabled #19404a {pressed !disabled} #a65330 {hover !disabled} #bb582f"},
       {"warning.TButton", "-bordercolor", "disabled #19404a"},
       {"TEntry", "-foreground", "disabled #0b5162"},
       {"TEntry", "-fieldbackground", "readonly #0b5162"},
@@ -178,7 +196,8 @@ TEST_F(Theme, StateMapsAreInTheirOrder) {
       {"TEntry", "-lightcolor", "{focus invalid} #d95092 {focus !disabled} #bc951a readonly #0b5162"},
       {"TEntry", "-darkcolor", "{focus invalid} #d95092 {focus !disabled} #bc951a readonly #0b5162"},
   };
-  for (const StyleCase& c : cases) EXPECT_EQ(style("map", c.style, c.option), c.value) << c.style << " " << c.option;
+  for (const StyleCase& c : cases)
+    EXPECT_EQ(style("map", c.style, c.option), c.value) << c.style << " " << c.option;
 }
 
 TEST_F(Theme, FirstMatchingStateWins) {
@@ -211,7 +230,8 @@ TEST_F(Theme, FirstMatchingStateWins) {
 
 TEST_F(Theme, ProgressBarHasClamTroughDefaultBarAndGrowsFromTheLeft) {
   EXPECT_EQ(tcl({"ttk::style", "layout", "Horizontal.TProgressbar"}),
-            "Horizontal.Progressbar.trough -sticky nswe -children {Horizontal.Progressbar.pbar -side left -sticky ns}");
+            "Horizontal.Progressbar.trough -sticky nswe -children {Horizontal.Progressbar.pbar -side left "
+            "-sticky ns}");
   // clam's trough has edge colours; the default theme's bar has its own relief option.
   EXPECT_THAT(tcl({"ttk::style", "element", "options", "Horizontal.Progressbar.trough"}),
               ::testing::HasSubstr("-bordercolor"));
@@ -253,7 +273,8 @@ TEST_F(Theme, PlainWidgetsAreColouredWhenMade) {
         {"-tearoff", "0"}}},
   };
   for (const auto& [path, options] : expected) {
-    for (const auto& [option, value] : options) EXPECT_EQ(tcl({path, "cget", option}), value) << path << " " << option;
+    for (const auto& [option, value] : options)
+      EXPECT_EQ(tcl({path, "cget", option}), value) << path << " " << option;
   }
   // Scroll bars keep the platform's look.
   EXPECT_NE(tcl({".t.s", "cget", "-background"}), "#002B36");
@@ -329,10 +350,13 @@ TEST_F(Theme, ControlAInATextBoxSelectsAllAndScrollsToTheEnd) {
     focus(w::text_results);
     tcl({"event", "generate", w::text_results, key});
     pump();
-    EXPECT_EQ(tcl({w::text_results, "tag", "ranges", "sel"}), "1.0 " + tcl({w::text_results, "index", "end"})) << key;
+    EXPECT_EQ(tcl({w::text_results, "tag", "ranges", "sel"}), "1.0 " + tcl({w::text_results, "index", "end"}))
+        << key;
     EXPECT_EQ(tcl({w::text_results, "index", "insert"}), tcl({w::text_results, "index", "end-1c"})) << key;
     EXPECT_EQ(tcl({"lindex", tcl({w::text_results, "yview"}), 1}), "1.0") << key;
-    EXPECT_EQ(tcl({w::text_results, "get", "sel.first", "sel.last"}), tcl({w::text_results, "get", "1.0", "end"})) << key;
+    EXPECT_EQ(tcl({w::text_results, "get", "sel.first", "sel.last"}),
+              tcl({w::text_results, "get", "1.0", "end"}))
+        << key;
   }
 }
 
@@ -438,7 +462,8 @@ TEST_P(ThemeScaling, ProgressBarThicknessFollowsTkScaling) {
   const std::string display_scaling = window::tk::call(interp.get(), {"tk", "scaling"});
   window::tk::call(interp.get(), {"tk", "scaling", scaling});
   window::apply_theme(interp.get());
-  const std::string shown = window::tk::call(interp.get(), {"ttk::style", "lookup", "Horizontal.TProgressbar", "-thickness"});
+  const std::string shown =
+      window::tk::call(interp.get(), {"ttk::style", "lookup", "Horizontal.TProgressbar", "-thickness"});
   window::tk::call(interp.get(), {"ttk::progressbar", ".bar", "-orient", "horizontal"});
   const std::string height = window::tk::call(interp.get(), {"winfo", "reqheight", ".bar"});
   // The scaling belongs to the X display, which later tests share: put it back.

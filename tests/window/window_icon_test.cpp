@@ -153,7 +153,8 @@ std::set<unsigned long> windows_now() {
 }
 
 // Waits until `count` main windows that were not there before show an icon; gives their icons.
-std::vector<std::vector<IconSize>> wait_for_new_windows(const std::set<unsigned long>& before, std::size_t count) {
+std::vector<std::vector<IconSize>> wait_for_new_windows(const std::set<unsigned long>& before,
+                                                        std::size_t count) {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   std::vector<std::vector<IconSize>> icons;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -203,7 +204,8 @@ TEST(WindowIcon, StartUpWritesOneNewFileDeletesItAndTouchesNothingElse) {
   EXPECT_TRUE(is_icon_file_name(made[0])) << made[0];
   EXPECT_TRUE(temp_watch.events().at(made[0]) & IN_CLOSE_WRITE) << "the file was not written";
   for (const auto& [name, mask] : temp_watch.events()) {
-    if (name != made[0]) ADD_FAILURE() << "start-up touched " << name << " (inotify mask " << std::hex << mask << ")";
+    if (name != made[0])
+      ADD_FAILURE() << "start-up touched " << name << " (inotify mask " << std::hex << mask << ")";
   }
   EXPECT_EQ(names_in(temp.path()), before_names);
   for (const auto& [name, text] : existing) EXPECT_EQ(contents(temp / name), text) << name;

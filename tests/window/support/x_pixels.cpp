@@ -31,8 +31,8 @@ std::vector<IconSize> icon_sizes(Display* display, Window window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 24, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) != Success) {
+  if (XGetWindowProperty(display, window, property, 0, 1 << 24, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) != Success) {
     return sizes;
   }
   if (data && format == 32) {
@@ -71,15 +71,16 @@ WindowPixels read_pixels(Display* display, Window window, int x, int y, int widt
   WindowPixels out;
   out.width = width;
   out.height = height;
-  XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) throw std::runtime_error("cannot read the pixels");
   out.rgb.resize(static_cast<std::size_t>(width) * height);
   for (int row = 0; row < height; ++row) {
     for (int col = 0; col < width; ++col) {
       const unsigned long p = XGetPixel(image, col, row);
-      out.rgb[static_cast<std::size_t>(row) * width + col] =
-          channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 | channel(p, image->blue_mask);
+      out.rgb[static_cast<std::size_t>(row) * width + col] = channel(p, image->red_mask) << 16 |
+                                                             channel(p, image->green_mask) << 8 |
+                                                             channel(p, image->blue_mask);
     }
   }
   XDestroyImage(image);
@@ -162,7 +163,8 @@ std::vector<ProgramWindow> program_windows(const std::string& title) {
   Window* children = nullptr;
   unsigned int count = 0;
   std::vector<ProgramWindow> found;
-  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count)) return found;
+  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count))
+    return found;
   for (unsigned int i = 0; i < count; ++i) {
     char* name = nullptr;
     if (XFetchName(display.get(), children[i], &name) && name) {
