@@ -61,6 +61,11 @@ std::string base64_decode(std::string_view text) {
       s[k] = pad_here ? 0 : sextet(text[i + k]);
       if (s[k] < 0) fail(text[i + k] == '=' ? "padding inside the text" : "character outside the alphabet");
     }
+    // The bits below the last byte of a padded group must be zero, or the text is not what the
+    // encoder gives for any bytes.
+    if (last && ((padding == 1 && (s[2] & 0x3) != 0) || (padding == 2 && (s[1] & 0xf) != 0))) {
+      fail("bits after the last byte");
+    }
     const std::uint32_t n = static_cast<std::uint32_t>(s[0]) << 18 | static_cast<std::uint32_t>(s[1]) << 12 |
                             static_cast<std::uint32_t>(s[2]) << 6 | static_cast<std::uint32_t>(s[3]);
     out += static_cast<char>(n >> 16 & 0xff);

@@ -150,7 +150,7 @@ TEST(IconData, Base64RoundTripsAndRefusesWhatIsNotBase64) {
   EXPECT_EQ(base64_encode("fo"), "Zm8=");
   EXPECT_EQ(base64_encode("f"), "Zg==");
   EXPECT_EQ(base64_decode("+/+/"), "\xfb\xff\xbf");
-  for (const char* bad : {"Zm8", "Zm8=\n", "Z=8=", "Zg==Zg==", "Zm9v!A==", "===="}) {
+  for (const char* bad : {"Zm8", "Zm8=\n", "Z=8=", "Zg==Zg==", "Zm9v!A==", "====", "Zm9=", "Zh=="}) {
     EXPECT_THROW(base64_decode(bad), std::runtime_error) << bad;
   }
 }
