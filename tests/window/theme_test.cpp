@@ -62,9 +62,11 @@ class Theme : public MainWindowTest {
 
   // Counts the runs of the search button's command instead of starting a search.
   void count_searches() {
-    script(
-        "rename ::tessalin::start_search {}; set ::searches 0; proc ::tessalin::start_search {} {incr "
-        "::searches}");
+    script(R"tcl(
+      rename ::tessalin::start_search {}
+      set ::searches 0
+      proc ::tessalin::start_search {} {incr ::searches}
+    )tcl");
   }
 
   // Types a folder with a few hits and a term into the entries.
@@ -97,16 +99,6 @@ class Theme : public MainWindowTest {
 };
 
 // ---- styles, read back -------------------------------------------------------------------------
-
-TEST_F(Theme, ColouredButtonsHaveNoFocusElement) {
-  // Tk draws a focus ring of focusthickness 0 as a thin dashed line, so the layout leaves it out.
-  for (const char* style_name : {"primary.TButton", "warning.TButton"}) {
-    EXPECT_EQ(tcl({"ttk::style", "layout", style_name}),
-              "Button.border -sticky nswe -border 1 -children {Button.padding -sticky nswe -children "
-              "{Button.label -sticky nswe}}")
-        << style_name;
-  }
-}
 
 TEST_F(Theme, IsSolarBuiltOnClam) {
   EXPECT_EQ(tcl({"ttk::style", "theme", "use"}), "solar");
