@@ -1,0 +1,170 @@
+#include "engine/ooxml/package.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/package_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace tessalin::ooxml {
+namespace {
+
+using tessalin::testing::content_types_xml;
+using tessalin::testing::kOfficeDocumentRelType;
+using tessalin::testing::PackageParts;
+using tessalin::testing::relationships_xml;
+using tessalin::testing::write_package;
+using tessalin::testing::ZipCompression;
+
+constexpr std::string_view kMainType = "application/test.main+xml";
+
+PackageParts minimal_parts() {
+  return {
+      {"[Content_Types].xml", content_types_xml({{"/doc/main.xml", std::string(kMainType)}})},
+      {"_rels/.rels", relationships_xml({{"rId1", std::string(kOfficeDocumentRelType), "doc/main.xml"}})},
+      {"doc/main.xml", "<m/>"},
+  };
+}
+
+template <typename F>
+std::string failure_of(F&& f) {
+  try {
+    f();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
+
+TEST(OoxmlZip, NotAZipArchive) {
+  const std::string ole_header("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0'));
+  for (const std::string& bytes : {std::string(), std::string("hello"), ole_header,
+                                   write_package(minimal_parts()).substr(0, 60)}) {
+    const std::string message = failure_of([&] { ZipArchive archive(bytes); });
+    EXPECT_EQ(message.rfind("keine Zip-Datei (", 0), 0u) << message << " for " << bytes.size() << " bytes";
+  }
+}
+
+TEST(OoxmlZip, ReadsMembersByExactThenCaseInsensitiveName) {
+  for (ZipCompression compression : {ZipCompression::deflate, ZipCompression::store}) {
+    ZipArchive archive(write_package({{"Word/Document.xml", "<a/>"}, {"x.bin", std::string(100000, 'x')}},
+                                     compression));
+    EXPECT_EQ(archive.read("Word/Document.xml"), "<a/>");
+    EXPECT_EQ(archive.read("word/document.xml"), "<a/>");
+    EXPECT_EQ(archive.read("x.bin"), std::string(100000, 'x'));
+    EXPECT_FALSE(archive.has("y.bin"));
+    EXPECT_EQ(failure_of([&] { archive.read("y.bin"); }), "Teil /y.bin fehlt");
+  }
+}
+
+TEST(OoxmlZip, MemberLargerThanTheBoundFails) {
+  ZipArchive archive(write_package({{"big.xml", std::string(10000, 'a')}}));
+  EXPECT_EQ(archive.read("big.xml", 10000).size(), 10000u);
+  EXPECT_NE(failure_of([&] { archive.read("big.xml", 9999); }).find("größer als 9999 Bytes"), std::string::npos);
+}
+
+TEST(OoxmlZip, DamagedMemberFailsOnItsChecksum) {
+  std::string bytes = write_package({{"a.txt", std::string(64, 'a')}}, ZipCompression::store);
+  const std::size_t at = bytes.find(std::string(64, 'a'));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 10] = 'b';
+  ZipArchive archive(bytes);
+  EXPECT_NE(failure_of([&] { archive.read("a.txt"); }).find("Teil /a.txt ist nicht lesbar"), std::string::npos);
+}
+
+TEST(OoxmlContentTypes, OverrideBeforeDefaultIgnoringCase) {
+  const ContentTypes types = ContentTypes::parse(
+      "<ct:Types xmlns:ct='http://schemas.openxmlformats.org/package/2006/content-types'>"
+      "<ct:Default Extension='XML' ContentType='application/xml'/>"
+      "<ct:Default Extension='png' ContentType='image/png'/>"
+      "<ct:Override PartName='/Word/Document.xml' ContentType='main'/>"
+      "<ct:Override ContentType='no part name'/>"
+      "</ct:Types>");
+  EXPECT_EQ(types.of("/word/document.xml"), "main");
+  EXPECT_EQ(types.of("/word/styles.xml"), "application/xml");
+  EXPECT_EQ(types.of("/media/IMAGE.PNG"), "image/png");
+  EXPECT_EQ(types.of("/media/image.gif"), std::nullopt);
+  EXPECT_EQ(types.of("/folder.xml/noextension"), std::nullopt);
+  EXPECT_NE(failure_of([] { ContentTypes::parse("<Types/>"); }), "(no failure)");
+}
+
+TEST(OoxmlRelationships, TargetsResolvedAgainstTheSourcePart) {
+  const Relationships rels = Relationships::parse(
+      "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+      "<Relationship Id='rId1' Type='t/slide' Target='slides/slide1.xml'/>"
+      "<Relationship Id='rId2' Type='t/link' Target='http://example.org/' TargetMode='External'/>"
+      "<Relationship Id='rId3' Type='t/master' Target='../ppt/slideMasters/m.xml'/>"
+      "<Relationship Id='rId4' Type='t/slide'/>"
+      "</Relationships>",
+      "/ppt/presentation.xml");
+  ASSERT_EQ(rels.all().size(), 3u);
+  EXPECT_EQ(rels.by_id("rId1")->target_part, "/ppt/slides/slide1.xml");
+  EXPECT_TRUE(rels.by_id("rId2")->external);
+  EXPECT_EQ(rels.by_id("rId2")->target_part, "");
+  EXPECT_EQ(rels.by_id("rId3")->target_part, "/ppt/slideMasters/m.xml");
+  EXPECT_EQ(rels.by_id("rId4"), nullptr);
+  EXPECT_EQ(rels.first_of_type("t/slide"), rels.by_id("rId1"));
+}
+
+TEST(OoxmlPackage, FindsTheMainPartAndItsRelationships) {
+  PackageParts parts = minimal_parts();
+  parts["doc/_rels/main.xml.rels"] = relationships_xml({{"rId7", "t/other", "../other/o.xml"}});
+  const Package package(write_package(parts));
+  EXPECT_EQ(package.main_part({"x", kMainType}), "/doc/main.xml");
+  EXPECT_EQ(package.content_type("/doc/main.xml"), kMainType);
+  EXPECT_EQ(package.relationships("/doc/main.xml").by_id("rId7")->target_part, "/other/o.xml");
+  EXPECT_TRUE(package.relationships("/other/o.xml").all().empty());
+  XmlDocPtr doc = package.parse_part("/doc/main.xml");
+  EXPECT_TRUE(is_element(xmlDocGetRootElement(doc.get()), "", "m"));
+}
+
+TEST(OoxmlPackage, StrictOfficeDocumentRelationship) {
+  PackageParts parts = minimal_parts();
+  parts["_rels/.rels"] = relationships_xml({{"rId1", std::string(kStrictOfficeDocumentType), "/doc/main.xml"}});
+  EXPECT_EQ(Package(write_package(parts)).main_part({kMainType}), "/doc/main.xml");
+}
+
+struct BrokenCase {
+  const char* name;
+  void (*damage)(PackageParts&);
+  const char* message_start;
+};
+
+TEST(OoxmlPackage, EachMissingOrWrongPieceHasItsMessage) {
+  const BrokenCase cases[] = {
+      {"no content types", [](PackageParts& p) { p.erase("[Content_Types].xml"); },
+       "Im Paket fehlt die Inhaltstypliste [Content_Types].xml"},
+      {"malformed content types", [](PackageParts& p) { p["[Content_Types].xml"] = "<Types"; },
+       "Teil /[Content_Types].xml ist kein wohlgeformtes XML"},
+      {"no package relationships", [](PackageParts& p) { p.erase("_rels/.rels"); },
+       "Im Paket fehlen die Paketbeziehungen /_rels/.rels"},
+      {"malformed package relationships", [](PackageParts& p) { p["_rels/.rels"] = "<Relationships>"; },
+       "Teil /_rels/.rels ist kein wohlgeformtes XML"},
+      {"no office-document relationship",
+       [](PackageParts& p) { p["_rels/.rels"] = relationships_xml({{"rId1", "t/other", "doc/main.xml"}}); },
+       "Im Paket fehlt die Beziehung zum Hauptdokument"},
+      {"main part missing", [](PackageParts& p) { p.erase("doc/main.xml"); },
+       "Das Hauptdokument /doc/main.xml fehlt im Paket"},
+      {"wrong content type",
+       [](PackageParts& p) { p["[Content_Types].xml"] = content_types_xml({{"/doc/main.xml", "other+xml"}}); },
+       "Das Hauptdokument /doc/main.xml hat den Inhaltstyp other+xml"},
+  };
+  for (const BrokenCase& c : cases) {
+    PackageParts parts = minimal_parts();
+    c.damage(parts);
+    const std::string message = failure_of([&] { Package(write_package(parts)).main_part({kMainType}); });
+    EXPECT_EQ(message.rfind(c.message_start, 0), 0u) << c.name << ": " << message;
+  }
+}
+
+TEST(OoxmlPackage, OpenFilePassesFileErrorsThrough) {
+  tessalin::testing::TempDir dir;
+  EXPECT_NE(failure_of([&] { Package::open_file(dir / "missing.docx"); }), "(no failure)");
+  const std::string path = tessalin::testing::write_package_file(dir / "ok.docx", minimal_parts());
+  EXPECT_EQ(Package::open_file(path).main_part({kMainType}), "/doc/main.xml");
+}
+
+}  // namespace
+}  // namespace tessalin::ooxml
