@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   tcl-dev tk-dev tcl8.6-doc tk8.6-doc
   libicu-dev libuchardet-dev
   libzip-dev libxml2-dev
