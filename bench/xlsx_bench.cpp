@@ -4,21 +4,28 @@
 // a 10,000-cell workbook.
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/file_bytes.h"
 #include "engine/ooxml/xml.h"
 #include "engine/readers/readers.h"
+
+extern char** environ;
 
 namespace {
 
@@ -161,10 +168,8 @@ int zip_read(void* context, char* buffer, int len) {
 int zip_close_nothing(void*) { return 0; }
 
 // The floor: the same sheet inflated by libzip and read node by node by xmlTextReader, nothing else.
-void BM_InflateAndReadFloor(benchmark::State& state) {
-  const std::string bytes = tessalin::read_file_bytes(workbooks().large);
-  tessalin::ooxml::silence_xml_errors();
-  for (auto _ : state) {
+void inflate_and_read(const std::string& bytes) {
+  {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -180,23 +185,76 @@ void BM_InflateAndReadFloor(benchmark::State& state) {
     zip_discard(archive);
     zip_error_fini(&error);
   }
+}
+
+void BM_InflateAndReadFloor(benchmark::State& state) {
+  const std::string bytes = tessalin::read_file_bytes(workbooks().large);
+  tessalin::ooxml::silence_xml_errors();
+  for (auto _ : state) inflate_and_read(bytes);
   state.SetItemsProcessed(state.iterations() * 1'000'000);
 }
 BENCHMARK(BM_InflateAndReadFloor)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory (kB) of a child process that reads the workbook once.
+// Reader and floor timed in turns within one run, so that the load of the machine weighs on both
+// alike; the best of each is kept. floor_over_reader is the share of the floor's speed reached.
+void BM_ReaderAgainstFloor(benchmark::State& state) {
+  const std::string& path = workbooks().large;
+  const std::string bytes = tessalin::read_file_bytes(path);
+  tessalin::ooxml::silence_xml_errors();
+  using Clock = std::chrono::steady_clock;
+  double best_reader = 1e300, best_floor = 1e300;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    inflate_and_read(bytes);
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(tessalin::read_xlsx(path, kAbsentTerm));
+    const auto t2 = Clock::now();
+    best_floor = std::min(best_floor, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    best_reader = std::min(best_reader, std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  state.counters["reader_ms"] = best_reader;
+  state.counters["floor_ms"] = best_floor;
+  state.counters["floor_over_reader"] = best_floor / best_reader;
+}
+BENCHMARK(BM_ReaderAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+constexpr const char* kChildFlag = "--read-workbook=";
+
+// The peak resident memory (kB) of this process, as the kernel counts it for its memory map.
+long own_peak_kb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+// Peak resident memory (kB) of a fresh process of this program that reads the workbook once; the
+// child reports its own figure, since the kernel's child accounting would include this process's.
 long peak_kb_of_reading(const std::string& path) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const tessalin::FileOutcome outcome = tessalin::read_xlsx(path, kAbsentTerm);
-    ::_exit(outcome.is_nothing() ? 0 : 1);
-  }
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string flag = kChildFlag + path;
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(flag.c_str()), nullptr};
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  char buffer[64];
+  ssize_t n;
+  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  if (spawned != 0) return -1;
   int status = 0;
-  rusage usage{};
-  if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return usage.ru_maxrss;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::atol(out.c_str());
 }
 
 void BM_PeakMemory(benchmark::State& state) {
@@ -217,4 +275,17 @@ BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The child of BM_PeakMemory: read one workbook and end.
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kChildFlag)) {
+    const std::string path(std::string_view(argv[1]).substr(std::string_view(kChildFlag).size()));
+    if (!tessalin::read_xlsx(path, kAbsentTerm).is_nothing()) return 1;
+    std::printf("%ld\n", own_peak_kb());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

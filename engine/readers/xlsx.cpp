@@ -17,6 +17,23 @@ std::string workbook_error_line(const std::string& file_path, const std::string&
   return "Wir haben einen unerwarteten Fehler gefunden mit " + file_path + ": " + message;
 }
 
+namespace {
+
+// Whether lower-casing leaves `text` as it is: ASCII without capital letters. Most cell texts
+// (numbers, dates) are such, and are then tested without making a lower-cased copy.
+bool lower_case_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
+  }
+  return true;
+}
+
+bool holds_term(const std::string& text, const std::string& search_string) {
+  return lower_case_ascii(text) ? contains_term(text, search_string) : contains_term(to_lower(text), search_string);
+}
+
+}  // namespace
+
 FileOutcome search_workbook(const std::string& file_path, const std::string& search_string, OpenWorkbook& workbook) {
   const std::vector<std::string>& names = workbook.sheet_names();
   SheetRow row;
@@ -24,7 +41,7 @@ FileOutcome search_workbook(const std::string& file_path, const std::string& sea
     std::unique_ptr<SheetRowSource> rows = workbook.rows(i);
     while (rows->next_row(row)) {
       for (const SheetCell& cell : row.cells) {
-        if (!contains_term(to_lower(cell.text), search_string)) continue;
+        if (!holds_term(cell.text, search_string)) continue;
         store_hit_record(file_path, spreadsheet_record(search_string, names[i]), resultdic);
         rows.reset();  // the sheet's stream reads from the workbook: it goes first
         workbook.close();

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace tessalin {
 namespace {
@@ -50,22 +49,45 @@ unsigned days_in_month(std::int64_t y, unsigned m) {
 const std::int64_t kFirstDay = days_from_civil(1, 1, 1);
 const std::int64_t kLastDay = days_from_civil(9999, 12, 31);
 
+// Appends `value` (not negative) in decimal, padded with zeros to `width` digits.
+void append_padded(std::string& out, std::int64_t value, int width) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && n < 20);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n > 0) out += digits[--n];
+}
+
 std::string date_part(const Civil& c) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(c.year), c.month, c.day);
-  return buf;
+  std::string out;
+  out.reserve(26);
+  append_padded(out, c.year, 4);
+  out += '-';
+  append_padded(out, c.month, 2);
+  out += '-';
+  append_padded(out, c.day, 2);
+  return out;
 }
 
 // "HH:MM:SS" (or "H:MM:SS" unpadded) of a time of day in microseconds, ".ffffff" when it has a fraction.
 std::string time_part(std::int64_t us, bool pad_hours) {
   const std::int64_t seconds = us / 1'000'000;
   const std::int64_t fraction = us % 1'000'000;
-  char buf[48];
-  int n = std::snprintf(buf, sizeof buf, pad_hours ? "%02lld:%02lld:%02lld" : "%lld:%02lld:%02lld",
-                        static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
-                        static_cast<long long>(seconds % 60));
-  if (fraction != 0) std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), ".%06lld", static_cast<long long>(fraction));
-  return buf;
+  std::string out;
+  out.reserve(15);
+  append_padded(out, seconds / 3600, pad_hours ? 2 : 1);
+  out += ':';
+  append_padded(out, seconds / 60 % 60, 2);
+  out += ':';
+  append_padded(out, seconds % 60, 2);
+  if (fraction != 0) {
+    out += '.';
+    append_padded(out, fraction, 6);
+  }
+  return out;
 }
 
 // A duration of whole days (negative or not) and a remainder of 0 <= us_of_day < one day.

@@ -7,9 +7,9 @@
 
 namespace tessalin {
 
-// With `stream` on the start of a string item: its plain text (t) followed by the text of each of its
-// formatted runs (r/t); phonetic runs (rPh) and everything else are left out. Leaves the stream on the
-// item's end (or on the item itself when it is written empty). No escape is changed.
-std::string read_rich_text(XmlStream& stream);
+// The expanded item's plain text (its t children) followed by the text of each of its formatted runs
+// (r/t); phonetic runs (rPh) and everything else are left out. No escape is changed. `stream` is the
+// stream the item was expanded from.
+std::string rich_text(XmlStream& stream, const _xmlNode* item);
 
 }  // namespace tessalin

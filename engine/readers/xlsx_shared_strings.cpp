@@ -29,12 +29,12 @@ std::vector<std::string> read_shared_strings(ByteSource& source, const std::stri
   std::vector<std::string> strings;
   while (stream.next()) {
     if (stream.node() != XmlStream::Node::element) continue;
+    // Each item is read whole, then passed over.
     if (stream.depth() == 1 && stream.is_spreadsheet("si")) {
-      strings.push_back(read_rich_text(stream));
+      strings.push_back(rich_text(stream, stream.expand()));
       remove_escaped_underscore_marks(strings.back());
-    } else if (stream.depth() >= 1) {
-      stream.skip_subtree();
     }
+    if (stream.depth() >= 1) stream.skip_subtree();
   }
   return strings;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include <libxml/tree.h>
+
 #include "engine/readers/xlsx_rich_text.h"
 
 namespace tessalin {
@@ -24,22 +26,6 @@ std::uint64_t parse_count(std::string_view text) {
     value = saturating_step(value, 10, static_cast<std::uint64_t>(c - '0'));
   }
   return value;
-}
-
-// With the stream on a v element: its text, the stream left on its end.
-void read_value(XmlStream& stream, std::string& out) {
-  if (stream.is_empty_element()) return;
-  const int depth = stream.depth();
-  while (stream.next()) {
-    switch (stream.node()) {
-      case XmlStream::Node::text: out += stream.text(); break;
-      case XmlStream::Node::end_element:
-        if (stream.depth() == depth) return;
-        break;
-      case XmlStream::Node::element: stream.skip_subtree(); break;
-      case XmlStream::Node::other: break;
-    }
-  }
 }
 
 }  // namespace
@@ -93,36 +79,33 @@ NumberFormatKind SheetRows::format_of(const std::string& style) const {
   return index < formats_.size() ? formats_[index] : NumberFormatKind::number;
 }
 
-void SheetRows::read_cell(SheetRow& row, std::uint64_t& column) {
+void SheetRows::read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, std::uint64_t& column) {
   reference_.clear();
-  const CellReference at = stream_.attribute("r", reference_) ? parse_cell_reference(reference_) : CellReference{};
+  const CellReference at = XmlStream::attribute(c, "r", reference_) ? parse_cell_reference(reference_) : CellReference{};
   column = at.column != 0 ? at.column : saturating_step(column, 1, 1);
+  if (column > last_column_) return;  // dropped unread
   type_.clear();
-  stream_.attribute("t", type_);
+  XmlStream::attribute(c, "t", type_);
   style_.clear();
-  stream_.attribute("s", style_);
+  XmlStream::attribute(c, "s", style_);
   value_.clear();
-  bool inline_text = false;
-  if (!stream_.is_empty_element()) {
-    const int depth = stream_.depth();
-    bool have_value = false;
-    while (stream_.next()) {
-      if (stream_.node() == XmlStream::Node::end_element && stream_.depth() == depth) break;
-      if (stream_.node() != XmlStream::Node::element) continue;
-      if (stream_.depth() == depth + 1 && stream_.is_spreadsheet("v") && !have_value && !inline_text) {
-        read_value(stream_, value_);
-        have_value = true;
-      } else if (stream_.depth() == depth + 1 && stream_.is_spreadsheet("is") && type_ == "inlineStr") {
-        value_ = read_rich_text(stream_);
-        inline_text = true;
-      } else {
-        stream_.skip_subtree();  // f, extensions
-      }
+  bool have_value = false;
+  for (const xmlNode* child = c->children; child != nullptr; child = child->next) {
+    if (stream_.is_spreadsheet(child, "v")) {
+      if (!have_value) XmlStream::append_text(child, value_);
+      have_value = true;
+    } else if (type_ == "inlineStr" && stream_.is_spreadsheet(child, "is")) {
+      value_ = rich_text(stream_, child);  // the inline string is the value, before any v
+      break;
     }
   }
-  if (column > last_column_) return;
-  std::string text = cell_text(type_, format_of(style_), value_, context_);
-  if (!text.empty()) row.cells.push_back({column, std::move(text)});
+  // The row's cells are reused from row to row, so that their texts keep their storage.
+  if (used == row.cells.size()) row.cells.emplace_back();
+  SheetCell& cell = row.cells[used];
+  cell_text(type_, format_of(style_), value_, context_, cell.text);
+  if (cell.text.empty()) return;
+  cell.column = column;
+  ++used;
 }
 
 bool SheetRows::next_row(SheetRow& row) {
@@ -147,18 +130,15 @@ bool SheetRows::next_row(SheetRow& row) {
     if (number > last_row_) break;
     previous_row_ = number;
     row.number = number;
-    row.cells.clear();
-    if (stream_.is_empty_element()) return true;
+    std::size_t used = 0;
     std::uint64_t column = 0;
-    while (stream_.next()) {
-      if (stream_.node() == XmlStream::Node::end_element && stream_.depth() == 2) return true;
-      if (stream_.node() != XmlStream::Node::element) continue;
-      if (stream_.depth() == 3 && stream_.is_spreadsheet("c")) {
-        read_cell(row, column);
-      } else {
-        stream_.skip_subtree();
-      }
+    // The row is read whole (its memory is one row's), then passed over.
+    const _xmlNode* element = stream_.expand();
+    for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
+      if (stream_.is_spreadsheet(c, "c")) read_cell(c, row, used, column);
     }
+    row.cells.resize(used);
+    stream_.skip_subtree();
     return true;
   }
   finished_ = true;

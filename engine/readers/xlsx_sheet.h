@@ -42,7 +42,7 @@ class SheetRows {
 
  private:
   bool find_sheet_data();
-  void read_cell(SheetRow& row, std::uint64_t& column);
+  void read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, std::uint64_t& column);
   NumberFormatKind format_of(const std::string& style) const;
 
   XmlStream stream_;

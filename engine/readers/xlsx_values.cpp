@@ -68,28 +68,38 @@ bool parse_double(std::string_view text, double& out) {
 
 bool written_as_whole(std::string_view text) { return text.find_first_of(".eE") == std::string_view::npos; }
 
-std::string number_text(NumberFormatKind format, std::string_view value, DateSystem system) {
-  if (format == NumberFormatKind::number && written_as_whole(value)) {
-    std::string out;
-    if (!whole_number_text(value, out)) unreadable("keine Zahl:", value);
-    return out;
-  }
+void number_text(NumberFormatKind format, std::string_view value, DateSystem system, std::string& out) {
+  const bool whole = written_as_whole(value);
+  if (whole && !whole_number_text(value, out)) unreadable("keine Zahl:", value);
   // Under a date or elapsed-time format the number must still be written as a number.
-  std::string whole;
-  if (written_as_whole(value) && !whole_number_text(value, whole)) unreadable("keine Zahl:", value);
+  if (format == NumberFormatKind::number && whole) return;
   double number;
   if (!parse_double(value, number)) unreadable("keine Zahl:", value);
-  if (format == NumberFormatKind::date) return serial_date_text(number, system).value_or("#VALUE!");
-  if (format == NumberFormatKind::duration) return duration_text(number).value_or("#VALUE!");
-  return float_text(number);
+  if (format == NumberFormatKind::date) {
+    std::optional<std::string> text = serial_date_text(number, system);
+    out = text ? *std::move(text) : std::string("#VALUE!");
+  } else if (format == NumberFormatKind::duration) {
+    std::optional<std::string> text = duration_text(number);
+    out = text ? *std::move(text) : std::string("#VALUE!");
+  } else {
+    out = float_text(number);
+  }
 }
 
 }  // namespace
 
 std::string cell_text(std::string_view type, NumberFormatKind format, std::string_view value,
                       const CellContext& context) {
-  if (value.empty()) return {};
-  if (type.empty() || type == "n") return number_text(format, trim(value), context.date_system);
+  std::string out;
+  cell_text(type, format, value, context, out);
+  return out;
+}
+
+void cell_text(std::string_view type, NumberFormatKind format, std::string_view value, const CellContext& context,
+               std::string& out) {
+  out.clear();
+  if (value.empty()) return;
+  if (type.empty() || type == "n") return number_text(format, trim(value), context.date_system, out);
   if (type == "s") {
     std::size_t index = 0;
     const std::string_view digits = trim(value);
@@ -100,19 +110,21 @@ std::string cell_text(std::string_view type, NumberFormatKind format, std::strin
     if (context.shared_strings == nullptr || index >= context.shared_strings->size()) {
       unreadable("keine gemeinsame Zeichenfolge zum Index", value);
     }
-    return (*context.shared_strings)[index];
+    out.assign((*context.shared_strings)[index]);
+    return;
   }
   if (type == "b") {
-    std::string digits;
-    if (!whole_number_text(trim(value), digits)) unreadable("kein Wahrheitswert:", value);
-    return digits == "0" ? "False" : "True";
+    if (!whole_number_text(trim(value), out)) unreadable("kein Wahrheitswert:", value);
+    out.assign(out == "0" ? "False" : "True");
+    return;
   }
   if (type == "d") {
     std::optional<std::string> text = iso_8601_text(value);
     if (!text) unreadable("kein Datum nach ISO 8601:", value);
-    return *std::move(text);
+    out = *std::move(text);
+    return;
   }
-  return std::string(value);  // "inlineStr", "str", "e" and unknown types: the text as stored
+  out.assign(value);  // "inlineStr", "str", "e" and unknown types: the text as stored
 }
 
 }  // namespace tessalin

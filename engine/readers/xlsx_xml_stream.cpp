@@ -9,6 +9,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/ooxml/xml.h"
+
 namespace tessalin {
 
 std::size_t MemorySource::read(char* buffer, std::size_t size) {
@@ -22,6 +24,17 @@ namespace {
 
 std::string_view view(const xmlChar* s) {
   return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
+// Whether a name from the library equals `expected`; inline, as the names compared are a letter or two.
+bool same_name(const xmlChar* name, const char* expected) {
+  if (name == nullptr) return false;
+  const char* got = reinterpret_cast<const char*>(name);
+  while (*expected != '\0' && *got == *expected) {
+    ++got;
+    ++expected;
+  }
+  return *got == *expected;
 }
 
 struct ReaderDeleter {
@@ -71,11 +84,11 @@ struct XmlStream::Impl {
 };
 
 XmlStream::XmlStream(ByteSource& source, std::string part_name) : impl_(std::make_unique<Impl>()) {
+  ooxml::silence_xml_errors();  // some of libxml2's messages bypass the reader's own handler
   impl_->source = &source;
   impl_->part_name = std::move(part_name);
-  constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   impl_->reader.reset(xmlReaderForIO(&Impl::read_callback, &Impl::close_callback, impl_.get(), nullptr, nullptr,
-                                     kOptions));
+                                     ooxml::kXmlParseOptions));
   if (!impl_->reader) impl_->fail();
   xmlTextReaderSetStructuredErrorHandler(impl_->reader.get(), &Impl::error_callback, impl_.get());
 }
@@ -120,28 +133,64 @@ bool XmlStream::skip_subtree() {
 
 bool XmlStream::is_empty_element() const { return xmlTextReaderIsEmptyElement(impl_->reader.get()) == 1; }
 
-bool XmlStream::is_spreadsheet(std::string_view local) const {
+bool XmlStream::is_spreadsheet(const char* local) {
   if (node_ != Node::element && node_ != Node::end_element) return false;
-  if (view(xmlTextReaderConstLocalName(impl_->reader.get())) != local) return false;
-  const std::string_view ns = view(xmlTextReaderConstNamespaceUri(impl_->reader.get()));
-  return ns == kSpreadsheetNs || ns == kSpreadsheetStrictNs;
+  return is_spreadsheet(xmlTextReaderCurrentNode(impl_->reader.get()), local);
+}
+
+bool XmlStream::is_spreadsheet(const xmlNode* node, const char* local) {
+  if (node == nullptr || node->type != XML_ELEMENT_NODE || node->ns == nullptr || !same_name(node->name, local)) {
+    return false;
+  }
+  if (!root_looked_at_) {
+    root_looked_at_ = true;
+    const xmlNode* root = node;
+    while (root->parent != nullptr && root->parent->type == XML_ELEMENT_NODE) root = root->parent;
+    for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next) {
+      const std::string_view href = view(ns->href);
+      if (href == kSpreadsheetNs || href == kSpreadsheetStrictNs) {
+        root_spreadsheet_ns_ = ns;
+        break;
+      }
+    }
+  }
+  if (node->ns == root_spreadsheet_ns_) return true;
+  const std::string_view href = view(node->ns->href);
+  return href == kSpreadsheetNs || href == kSpreadsheetStrictNs;
+}
+
+const xmlNode* XmlStream::expand() {
+  const xmlNode* node = xmlTextReaderExpand(impl_->reader.get());
+  if (node == nullptr || !impl_->error.empty()) impl_->fail();
+  return node;
+}
+
+void XmlStream::append_text(const xmlNode* node, std::string& out) {
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content != nullptr) {
+      out += reinterpret_cast<const char*>(child->content);
+    }
+  }
+}
+
+bool XmlStream::attribute(const xmlNode* node, const char* name, std::string& out) {
+  if (node == nullptr || node->type != XML_ELEMENT_NODE) return false;
+  for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
+    if (a->ns != nullptr || !same_name(a->name, name)) continue;
+    for (const xmlNode* child = a->children; child != nullptr; child = child->next) {
+      if (child->type == XML_TEXT_NODE && child->content != nullptr) out += reinterpret_cast<const char*>(child->content);
+    }
+    return true;
+  }
+  return false;
 }
 
 std::string_view XmlStream::local_name() const { return view(xmlTextReaderConstLocalName(impl_->reader.get())); }
 
 std::string_view XmlStream::text() const { return view(xmlTextReaderConstValue(impl_->reader.get())); }
 
-bool XmlStream::attribute(std::string_view name, std::string& out) {
-  const xmlNode* node = xmlTextReaderCurrentNode(impl_->reader.get());
-  if (node == nullptr || node->type != XML_ELEMENT_NODE) return false;
-  for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
-    if (a->ns != nullptr || view(a->name) != name) continue;
-    for (const xmlNode* child = a->children; child != nullptr; child = child->next) {
-      if (child->type == XML_TEXT_NODE) out += view(child->content);
-    }
-    return true;
-  }
-  return false;
+bool XmlStream::attribute(const char* name, std::string& out) {
+  return attribute(xmlTextReaderCurrentNode(impl_->reader.get()), name, out);
 }
 
 int XmlStream::depth() const { return xmlTextReaderDepth(impl_->reader.get()); }

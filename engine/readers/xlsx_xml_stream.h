@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+struct _xmlNode;
+
 namespace tessalin {
 
 // Where a stream's bytes come from: a part in memory, or a part being inflated from the package.
@@ -53,13 +55,23 @@ class XmlStream {
   Node node() const { return node_; }
   // For an element: whether it is written <empty/>, with no end node to follow.
   bool is_empty_element() const;
-  // An element of SpreadsheetML's main namespace (either form) with this local name.
-  bool is_spreadsheet(std::string_view local_name) const;
+  // An element of SpreadsheetML's main namespace (either form) with this local name: the current
+  // node, or a node of an expanded subtree.
+  bool is_spreadsheet(const char* local_name);
+  bool is_spreadsheet(const _xmlNode* node, const char* local_name);
+
+  // The current element with its whole subtree, read into memory; valid until the stream moves on.
+  // Throws like next().
+  const _xmlNode* expand();
+  // Appends the text of the node's direct text and CDATA children (entity references add nothing).
+  static void append_text(const _xmlNode* node, std::string& out);
+  // The node's attribute without namespace called `name`, appended to `out`; false when absent.
+  static bool attribute(const _xmlNode* node, const char* name, std::string& out);
   std::string_view local_name() const;
   // Text, CDATA and white-space nodes: their text.
   std::string_view text() const;
   // The current element's attribute without namespace called `name`, appended to `out`; false when absent.
-  bool attribute(std::string_view name, std::string& out);
+  bool attribute(const char* name, std::string& out);
   int depth() const;
 
  private:
@@ -68,6 +80,10 @@ class XmlStream {
   Node node_ = Node::other;
   bool positioned_ = false;  // skip_subtree() moved already
   bool positioned_result_ = false;
+  // The root element's declaration of SpreadsheetML's namespace, which lives as long as the stream:
+  // elements that use it need no string comparison.
+  const void* root_spreadsheet_ns_ = nullptr;
+  bool root_looked_at_ = false;
 };
 
 }  // namespace tessalin
