@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 #include <libxml/tree.h>
 
@@ -45,11 +46,15 @@ CellReference parse_cell_reference(std::string_view reference) {
 
 SheetRows::SheetRows(ByteSource& source, std::string part_name, const std::vector<NumberFormatKind>& formats,
                      const CellContext& context)
-    : stream_(source, std::move(part_name)), formats_(formats), context_(context) {}
+    : stream_(source, part_name), part_name_(std::move(part_name)), formats_(formats), context_(context) {}
 
 bool SheetRows::find_sheet_data() {
   while (stream_.next()) {
-    if (stream_.node() != XmlStream::Node::element || stream_.depth() != 1) continue;
+    if (stream_.node() != XmlStream::Node::element) continue;
+    if (stream_.depth() == 0 && stream_.is_spreadsheet("chartsheet")) {
+      throw std::runtime_error(part_name_ + " ist ein Diagrammblatt und hat keine Zeilen");
+    }
+    if (stream_.depth() != 1) continue;
     if (stream_.is_spreadsheet("sheetData")) return !stream_.is_empty_element();
     if (stream_.is_spreadsheet("dimension")) {
       reference_.clear();

@@ -46,6 +46,7 @@ class SheetRows {
   NumberFormatKind format_of(const std::string& style) const;
 
   XmlStream stream_;
+  std::string part_name_;
   const std::vector<NumberFormatKind>& formats_;
   const CellContext& context_;
   std::uint64_t last_row_ = std::numeric_limits<std::uint64_t>::max();

@@ -142,6 +142,8 @@ TEST(XlsxSheetRows, FailuresNameThePart) {
       {kHead + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "xl/worksheets/sheet1.xml: "},
       {"", "xl/worksheets/sheet1.xml: "},
       {"kein XML", "xl/worksheets/sheet1.xml: "},
+      {"<chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><drawing/></chartsheet>",
+       "xl/worksheets/sheet1.xml ist ein Diagrammblatt"},
   };
   for (const Case& c : cases) {
     try {

@@ -2,7 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <libxml/parser.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <mutex>
+#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -394,6 +400,52 @@ TEST(XlsxSearch, ClosedOnceOnEveryOutcome) {
   EXPECT_EQ(search_workbook("/x/none.xlsx", "drei", workbook), FileOutcome::nothing());
   EXPECT_EQ(workbook.closed, 2);
   EXPECT_FALSE(record_of("/x/none.xlsx"));
+}
+
+// Everything written to standard error while `run` runs (from any thread).
+template <typename Run>
+std::string standard_error_of(Run run) {
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  FILE* capture = std::tmpfile();
+  ::dup2(::fileno(capture), 2);
+  run();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  std::rewind(capture);
+  std::string text;
+  char buffer[256];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, capture)) text.append(buffer, n);
+  std::fclose(capture);
+  return text;
+}
+
+TEST(XlsxWarningsConcurrency, SwitchedOffOnceForTheWholeProcessByManyReadersAtOnce) {
+  TempDir dir;
+  Book broken{{{"Blatt", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>"
+                         "<c><v>1</v></row></sheetData>"}}};
+  const std::string path = testing::write_package_file(dir / "kaputt.xlsx", parts_of(broken));
+  const std::string printed = standard_error_of([&] {
+    std::vector<std::thread> readers;
+    std::atomic<int> error_lines{0};
+    for (int i = 0; i < 8; ++i) {
+      readers.emplace_back([&] {
+        for (int j = 0; j < 5; ++j) error_lines += read_xlsx(path, "x").is_error_line() ? 1 : 0;
+      });
+    }
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(error_lines.load(), 40);
+    // A thread started afterwards prints nothing either when it parses broken XML on its own.
+    std::thread later([] {
+      const char broken_xml[] = "<a><b></a>";
+      xmlDocPtr doc = xmlReadMemory(broken_xml, sizeof broken_xml - 1, nullptr, nullptr, 0);
+      EXPECT_EQ(doc, nullptr);
+      xmlFreeDoc(doc);
+    });
+    later.join();
+  });
+  EXPECT_EQ(printed, "");
 }
 
 }  // namespace
