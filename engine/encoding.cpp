@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -46,6 +47,41 @@ bool is_ascii(std::string_view bytes) {
 bool has_c1_bytes(std::string_view bytes) {
   for (unsigned char c : bytes) {
     if (c >= 0x80 && c <= 0x9F) return true;
+  }
+  return false;
+}
+
+// UTF-32 or UTF-16 without a byte-order mark, told by where its zero bytes stand: every UTF-32 unit
+// is a code point with a zero top byte; UTF-16 text of mostly Latin letters has a zero in (nearly)
+// every high byte and (nearly) none in the low ones. Gives nullptr when the bytes show no such pattern.
+const char* wide_encoding_without_bom(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  if (n < 4 || n % 2 != 0 || bytes.find('\0') == std::string_view::npos) return nullptr;
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (n % 4 == 0) {
+    bool le = true, be = true;
+    for (std::size_t i = 0; i < n && (le || be); i += 4) {
+      const std::uint32_t cle = b(i) | (b(i + 1) << 8) | (b(i + 2) << 16) | (std::uint32_t(b(i + 3)) << 24);
+      const std::uint32_t cbe = b(i + 3) | (b(i + 2) << 8) | (b(i + 1) << 16) | (std::uint32_t(b(i)) << 24);
+      le = le && cle != 0 && cle <= 0x10FFFF && (cle < 0xD800 || cle > 0xDFFF);
+      be = be && cbe != 0 && cbe <= 0x10FFFF && (cbe < 0xD800 || cbe > 0xDFFF);
+    }
+    if (le != be) return le ? "UTF-32LE" : "UTF-32BE";
+  }
+  std::size_t zero_even = 0, zero_odd = 0;
+  for (std::size_t i = 0; i < n; i += 2) {
+    zero_even += b(i) == 0;
+    zero_odd += b(i + 1) == 0;
+  }
+  const std::size_t units = n / 2;
+  if (zero_odd * 10 >= units * 6 && zero_even * 10 <= units) return "UTF-16LE";
+  if (zero_even * 10 >= units * 6 && zero_odd * 10 <= units) return "UTF-16BE";
+  return nullptr;
+}
+
+bool has_high_half_bytes(std::string_view bytes) {
+  for (unsigned char c : bytes) {
+    if (c >= 0xA0) return true;
   }
   return false;
 }
@@ -145,17 +181,21 @@ std::string icu_decode(std::string_view bytes, const std::string& encoding) {
 
 // CR LF and lone CR become LF, in place.
 void translate_line_ends(std::string& text) {
-  const std::size_t first = text.find('\r');
-  if (first == std::string::npos) return;
-  std::size_t w = first;
-  for (std::size_t r = first; r < text.size(); ++r) {
-    const char c = text[r];
-    if (c == '\r') {
-      text[w++] = '\n';
-      if (r + 1 < text.size() && text[r + 1] == '\n') ++r;
-    } else {
-      text[w++] = c;
-    }
+  char* const base = text.data();
+  const std::size_t n = text.size();
+  const char* cr = static_cast<const char*>(std::memchr(base, '\r', n));
+  if (!cr) return;
+  std::size_t r = static_cast<std::size_t>(cr - base);
+  std::size_t w = r;
+  while (r < n) {
+    // base[r] is a CR.
+    base[w++] = '\n';
+    r += (r + 1 < n && base[r + 1] == '\n') ? 2 : 1;
+    const char* next = static_cast<const char*>(std::memchr(base + r, '\r', n - r));
+    const std::size_t stop = next ? static_cast<std::size_t>(next - base) : n;
+    std::memmove(base + w, base + r, stop - r);
+    w += stop - r;
+    r = stop;
   }
   text.resize(w);
 }
@@ -165,6 +205,7 @@ void translate_line_ends(std::string& text) {
 std::string detect_encoding(std::string_view bytes) {
   if (bytes.empty()) return "";
   if (const Bom* bom = find_bom(bytes)) return bom->encoding;
+  if (const char* wide = wide_encoding_without_bom(bytes)) return wide;
   if (is_valid_utf8(bytes)) return is_ascii(bytes) ? "ASCII" : "UTF-8";
   std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
                                                                                      uchardet_delete);
@@ -172,30 +213,58 @@ std::string detect_encoding(std::string_view bytes) {
   uchardet_handle_data(detector.get(), bytes.data(), bytes.size());
   uchardet_data_end(detector.get());
   std::string name = uchardet_get_charset(detector.get());
-  if (name == "ISO-8859-1" && has_c1_bytes(bytes)) name = "WINDOWS-1252";
+  // Bytes 0x80-0x9F are control characters in every ISO-8859 set and are almost never meant so: such
+  // text comes from a Windows code page. Where that code page agrees with the named set on every
+  // other byte, name it; text with no letters above 0x9F reads the same in every Windows code page.
+  if (name.starts_with("ISO-8859-") && has_c1_bytes(bytes)) {
+    if (name == "ISO-8859-1") {
+      name = "WINDOWS-1252";
+    } else if (name == "ISO-8859-9") {
+      name = "WINDOWS-1254";
+    } else if (!has_high_half_bytes(bytes)) {
+      name = "WINDOWS-1252";
+    }
+  }
   return name;
 }
 
-std::string decode_text(std::string_view bytes, const std::string& encoding) {
+std::string decode_text(std::string bytes, const std::string& encoding) {
   std::string name = encoding;
   if (const Bom* bom = find_bom(bytes)) {
-    bytes.remove_prefix(bom->bytes.size());
+    bytes.erase(0, bom->bytes.size());
     name = bom->encoding;
   }
   std::string text;
   if (same_name(name, "UTF-8") || same_name(name, "UTF8")) {
+    // Already UTF-8: checked, then used in place.
     if (!is_valid_utf8(bytes)) invalid_byte(bytes, first_invalid_utf8(bytes), 1, name);
-    text.assign(bytes);
+    text = std::move(bytes);
   } else if (same_name(name, "ASCII") || same_name(name, "US-ASCII")) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (static_cast<unsigned char>(bytes[i]) >= 0x80) invalid_byte(bytes, i, 1, name);
     }
-    text.assign(bytes);
+    text = std::move(bytes);
   } else {
     text = icu_decode(bytes, name);
   }
   translate_line_ends(text);
   return text;
+}
+
+std::string decode_lower_text(std::string bytes, const std::string& encoding) {
+  const Bom* bom = find_bom(bytes);
+  const std::string_view name = bom ? std::string_view(bom->encoding) : std::string_view(encoding);
+  if (same_name(name, "UTF-8") || same_name(name, "UTF8")) {
+    std::string lowered;
+    const std::string_view text = std::string_view(bytes).substr(bom ? bom->bytes.size() : 0);
+    // Lower-casing maps CR and LF to themselves and never makes either, so line ends can follow it.
+    if (to_lower_if_valid_utf8(text, lowered)) {
+      translate_line_ends(lowered);
+      return lowered;
+    }
+    // Not well-formed: decode_text names the offending bytes.
+  }
+  return to_lower(decode_text(std::move(bytes), encoding));
 }
 
 }  // namespace tessalin

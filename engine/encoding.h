@@ -15,6 +15,10 @@ std::string detect_encoding(std::string_view bytes);
 // Decodes `bytes` strictly from `encoding` into UTF-8: a byte-order mark at the start is consumed
 // and decides the encoding; a byte not valid in the encoding is a failure; nothing is replaced.
 // Line ends are translated: CR LF and lone CR become LF. Throws std::runtime_error.
-std::string decode_text(std::string_view bytes, const std::string& encoding);
+std::string decode_text(std::string bytes, const std::string& encoding);
+
+// The text unit of a text file: decode_text, then lower-cased; well-formed UTF-8 is checked and
+// lower-cased in one pass.
+std::string decode_lower_text(std::string bytes, const std::string& encoding);
 
 }  // namespace tessalin

@@ -1,10 +1,13 @@
 // Whole-file reads that refuse what is not a regular file.
 #include "engine/file_bytes.h"
 
+#include "engine/platform/memory_hint.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -31,6 +34,12 @@ class FileDescriptor {
 }  // namespace
 
 std::string read_file_bytes(const std::string& file_path) {
+  std::string bytes;
+  read_file_bytes(file_path, bytes);
+  return bytes;
+}
+
+void read_file_bytes(const std::string& file_path, std::string& bytes) {
   // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer forever.
   FileDescriptor fd(::open(file_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) fail(errno);
@@ -38,10 +47,10 @@ std::string read_file_bytes(const std::string& file_path) {
   if (::fstat(fd.get(), &st) != 0) fail(errno);
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
   if (!S_ISREG(st.st_mode)) throw std::runtime_error("keine reguläre Datei");
-  std::string bytes;
   // The size is a hint only: the file may grow or shrink while it is read.
-  std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
-  bytes.resize(capacity);
+  bytes.resize(std::max<std::size_t>(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096,
+                                     bytes.capacity()));
+  advise_large_pages(bytes.data(), bytes.size());
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) bytes.resize(bytes.size() * 2);
@@ -54,7 +63,6 @@ std::string read_file_bytes(const std::string& file_path) {
     used += static_cast<std::size_t>(got);
   }
   bytes.resize(used);
-  return bytes;
 }
 
 }  // namespace tessalin

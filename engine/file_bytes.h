@@ -9,5 +9,7 @@ namespace tessalin {
 // All bytes of the regular file at `file_path` (opened by its bytes, whatever they are).
 // Throws std::runtime_error with the system's message (or "keine reguläre Datei") on failure.
 std::string read_file_bytes(const std::string& file_path);
+// The same into `bytes`, reusing its storage.
+void read_file_bytes(const std::string& file_path, std::string& bytes);
 
 }  // namespace tessalin

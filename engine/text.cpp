@@ -2,14 +2,17 @@
 // and UTF-8 stepping.
 #include "engine/text.h"
 
+#include "engine/platform/memory_hint.h"
+
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <vector>
 #include <stdexcept>
 
 namespace tessalin {
@@ -47,6 +50,29 @@ struct LowerTables {
       two_len[cp] = static_cast<std::uint8_t>(out.size());
     }
     two_slow[0x3A3] = true;  // GREEK CAPITAL LETTER SIGMA: final or not depends on its word
+    build_pair_tables();
+  }
+
+  // For the block path: the output byte for an input byte given its neighbour, with kSpecial set where
+  // the byte is not part of an ASCII or two-byte-to-two-byte code point. lead[b][next] serves bytes
+  // that are not continuation bytes, trail[previous][b] continuation bytes.
+  // Both live in `pairs`: lead at [a * 256 + b], trail at [65536 + a * 256 + b].
+  static constexpr std::uint16_t kSpecial = 0x100;
+  std::vector<std::uint16_t> pairs = std::vector<std::uint16_t>(2 * 256 * 256, kSpecial);
+
+  void build_pair_tables() {
+    for (unsigned a = 0; a < 256; ++a) {
+      for (unsigned b = 0; b < 256; ++b) {
+        std::uint16_t* lead = pairs.data();
+        std::uint16_t* trail = pairs.data() + 65536;
+        if (a < 0x80) lead[a * 256 + b] = static_cast<std::uint8_t>(ascii[a]);
+        if (a < 0xC2 || a > 0xDF || (b & 0xC0) != 0x80) continue;
+        const unsigned cp = ((a & 0x1Fu) << 6) | (b & 0x3Fu);
+        if (two_slow[cp] || two_len[cp] != 2) continue;
+        lead[a * 256 + b] = static_cast<std::uint8_t>(two[cp][0]);
+        trail[a * 256 + b] = static_cast<std::uint8_t>(two[cp][1]);
+      }
+    }
   }
 };
 
@@ -65,50 +91,154 @@ void icu_lower_append(std::string_view text, std::string& out) {
 
 }  // namespace
 
-std::string to_lower(std::string_view s) {
-  const LowerTables& t = lower_tables();
-  std::string out;
-  out.reserve(s.size());
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  // Start of the current word-like stretch (just after the last hard boundary), in input and output.
-  std::size_t seg_in = 0;
-  std::size_t seg_out = 0;
-  while (i < n) {
+namespace {
+
+bool is_hard(const LowerTables& t, unsigned char c) { return c < 0x80 && t.hard[c]; }
+
+// Bytes written for the input stretch [from, to), which holds only ASCII and fast two-byte code points.
+std::size_t fast_output_length(const LowerTables& t, std::string_view s, std::size_t from, std::size_t to) {
+  std::size_t len = 0;
+  for (std::size_t i = from; i < to;) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      out.push_back(t.ascii[c]);
+      ++len;
       ++i;
-      if (t.hard[c]) {
-        seg_in = i;
-        seg_out = out.size();
-      }
+    } else {
+      len += t.two_len[((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu)];
+      i += 2;
+    }
+  }
+  return len;
+}
+
+constexpr std::size_t kBlock = 64;
+
+std::uint64_t lower_ascii_word(std::uint64_t word) {
+  const std::uint64_t ge_a = word + 0x3F3F3F3F3F3F3F3Full;  // high bit set where byte >= 'A'
+  const std::uint64_t gt_z = word + 0x2525252525252525ull;  // high bit set where byte > 'Z'
+  return word | (((ge_a & ~gt_z) & 0x8080808080808080ull) >> 2);
+}
+
+// Lower-cases 64-byte blocks that hold only ASCII and two-byte code points whose lower case is two
+// bytes too (most Latin, Greek and Cyrillic text): every output byte then depends on its input byte and
+// one neighbour, and no branch depends on the text. Stops before the first block that holds anything
+// else, or near the end; gives the input position reached, always a code-point boundary, and advances w.
+std::size_t lower_blocks(const LowerTables& t, const unsigned char* in, std::size_t n, std::size_t i,
+                         std::string& out_text, std::size_t& w) {
+  // Each block writes as many bytes as it reads, so room for the rest of the input at the same
+  // length suffices.
+  if (w + (n - i) + 8 > out_text.size()) out_text.resize(w + (n - i) + 8);
+  char* const out = out_text.data();
+  while (i + kBlock + 1 <= n) {
+    const unsigned char* b = in + i;
+    std::uint64_t words[kBlock / 8];
+    std::memcpy(words, b, kBlock);
+    std::uint64_t any_high = 0;
+    for (std::uint64_t word : words) any_high |= word;
+    if ((any_high & 0x8080808080808080ull) == 0) {
+      for (std::size_t k = 0; k < kBlock / 8; ++k) words[k] = lower_ascii_word(words[k]);
+      std::memcpy(out + w, words, kBlock);
+      i += kBlock;
+      w += kBlock;
       continue;
     }
-    if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-      const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+    // Into a local block first: stores through a char pointer could alias the tables and the input.
+    const std::uint16_t* const pairs = t.pairs.data();
+    unsigned char bytes[kBlock + 2];
+    bytes[0] = i > 0 ? in[i - 1] : 0;
+    std::memcpy(bytes + 1, b, kBlock + 1);
+    unsigned char lowered[kBlock];
+    unsigned flags = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const unsigned c = bytes[k + 1];
+      // Branch-free choice between the two tables: a continuation byte looks at its predecessor,
+      // any other byte at its successor.
+      const unsigned is_trail = (c & 0xC0) == 0x80;
+      const unsigned mask = 0u - is_trail;
+      const unsigned first = (c & ~mask) | (bytes[k] & mask);
+      const unsigned second = (bytes[k + 2] & ~mask) | (c & mask);
+      const unsigned e = pairs[(is_trail << 16) | (first << 8) | second];
+      lowered[k] = static_cast<unsigned char>(e);
+      flags |= e;
+    }
+    if (flags & LowerTables::kSpecial) break;
+    std::memcpy(out + w, lowered, kBlock);
+    // A block that ends on the first byte of a two-byte code point hands that byte to the next one.
+    const std::size_t take = (b[kBlock - 1] & 0xE0) == 0xC0 ? kBlock - 1 : kBlock;
+    i += take;
+    w += take;
+  }
+  return i;
+}
+
+template <bool kCheck>
+bool lower_into(std::string_view s, std::string& out) {
+  const LowerTables& t = lower_tables();
+  const std::size_t n = s.size();
+  const auto* in = reinterpret_cast<const unsigned char*>(s.data());
+  // Room for the text at its own length; the rare code points that grow make room for themselves.
+  out.resize(n + 8);
+  advise_large_pages(out.data(), out.size());
+  std::size_t w = 0;
+  const auto room_for = [&](std::size_t bytes) {
+    if (w + bytes > out.size()) out.resize(std::max(w + bytes, out.size() + out.size() / 2));
+  };
+  std::size_t i = 0;
+  std::size_t floor = 0;  // nothing before this input position is lower-cased again
+  std::size_t careful_until = 0;  // after a block that needed care, go byte by byte up to here
+  while (i < n) {
+    if (i >= careful_until) {
+      i = lower_blocks(t, in, n, i, out, w);
+      careful_until = i + kBlock;
+    }
+    if (i >= n) break;
+    const unsigned char c = in[i];
+    room_for(4);
+    if (c < 0x80) {
+      out[w++] = t.ascii[c];
+      ++i;
+      continue;
+    }
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+      const unsigned cp = ((c & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu);
       if (!t.two_slow[cp]) {
-        out.append(t.two[cp].data(), t.two_len[cp]);
+        std::memcpy(out.data() + w, t.two[cp].data(), 4);
+        w += t.two_len[cp];
         i += 2;
         continue;
       }
     }
-    // Anything else goes to ICU together with the whole stretch between hard boundaries around it,
-    // so that context-dependent mappings see the same neighbours as in the whole text.
+    // Anything else goes to ICU together with the whole stretch between the hard boundaries around it,
+    // so that context-dependent mappings (final sigma) see the same neighbours as in the whole text.
+    std::size_t begin = i;
+    while (begin > floor && !is_hard(t, in[begin - 1])) --begin;
+    // Only ASCII and fast two-byte code points lie in [begin, i); take back what they wrote.
+    w -= fast_output_length(t, s, begin, i);
     std::size_t end = i;
-    while (end < n) {
-      const auto e = static_cast<unsigned char>(s[end]);
-      if (e < 0x80 && t.hard[e]) break;
-      ++end;
-    }
-    out.resize(seg_out);
-    icu_lower_append(s.substr(seg_in, end - seg_in), out);
+    while (end < n && !is_hard(t, in[end])) ++end;
+    const std::string_view stretch = s.substr(begin, end - begin);
+    if (kCheck && !is_valid_utf8(stretch)) return false;
+    std::string lowered;
+    icu_lower_append(stretch, lowered);
+    room_for(lowered.size());
+    std::memcpy(out.data() + w, lowered.data(), lowered.size());
+    w += lowered.size();
     i = end;
-    seg_in = end;
-    seg_out = out.size();
+    floor = end;
   }
+  out.resize(w);
+  return true;
+}
+
+}  // namespace
+
+std::string to_lower(std::string_view s) {
+  std::string out;
+  lower_into<false>(s, out);
   return out;
 }
+
+bool to_lower_if_valid_utf8(std::string_view text, std::string& out) { return lower_into<true>(text, out); }
 
 bool is_strip_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -204,36 +334,85 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+namespace {
+
+// UTF-8 validation as a table-driven automaton: no branch depends on the text's bytes, so mixed
+// text (a letter with an accent every few bytes) costs no mispredictions.
+enum : std::uint8_t { kAccept, kReject, kCont1, kCont2, kCont3, kAfterE0, kAfterED, kAfterF0, kAfterF4 };
+
+struct Utf8Automaton {
+  // Row of a byte: for every state s, the next state (as a bit offset, s * 6) at bits [s * 6, s * 6 + 6).
+  // One table load per byte and a shift: the chain from byte to byte is a single shift.
+  std::array<std::uint64_t, 256> row{};
+
+  Utf8Automaton() {
+    // Classes: 0 ASCII, 1 80-8F, 2 90-9F, 3 A0-BF, 4 never valid, 5 C2-DF, 6 E0, 7 E1-EC EE-EF, 8 ED,
+    // 9 F0, 10 F1-F3, 11 F4.
+    std::array<std::array<std::uint8_t, 12>, 9> next{};
+    for (auto& r : next) r.fill(kReject);
+    next[kAccept] = {kAccept, kReject, kReject, kReject, kReject, kCont1,
+                     kAfterE0, kCont2, kAfterED, kAfterF0, kCont3, kAfterF4};
+    for (int c : {1, 2, 3}) {
+      next[kCont1][c] = kAccept;
+      next[kCont2][c] = kCont1;
+      next[kCont3][c] = kCont2;
+    }
+    next[kAfterE0][3] = kCont1;
+    next[kAfterED][1] = next[kAfterED][2] = kCont1;
+    next[kAfterF0][2] = next[kAfterF0][3] = kCont2;
+    next[kAfterF4][1] = kCont2;
+    for (int b = 0; b < 256; ++b) {
+      int c = 4;
+      if (b < 0x80) c = 0;
+      else if (b < 0x90) c = 1;
+      else if (b < 0xA0) c = 2;
+      else if (b < 0xC0) c = 3;
+      else if (b < 0xC2) c = 4;
+      else if (b < 0xE0) c = 5;
+      else if (b == 0xE0) c = 6;
+      else if (b == 0xED) c = 8;
+      else if (b < 0xF0) c = 7;
+      else if (b == 0xF0) c = 9;
+      else if (b < 0xF4) c = 10;
+      else if (b == 0xF4) c = 11;
+      for (int state = 0; state < 9; ++state) {
+        row[b] |= static_cast<std::uint64_t>(next[state][c] * 6) << (state * 6);
+      }
+    }
+  }
+};
+
+const Utf8Automaton& utf8_automaton() {
+  static const Utf8Automaton automaton;
+  return automaton;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view text) {
+  const Utf8Automaton& a = utf8_automaton();
   const std::size_t n = text.size();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::uint64_t state = kAccept * 6;
   std::size_t i = 0;
-  while (i < n) {
-    // Eight ASCII bytes at a time.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      __builtin_memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (p[i] < 0x80) {
-      ++i;
+  while (i + 32 <= n) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, 32);
+    if (state == kAccept * 6 && ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) == 0) {
+      i += 32;
       continue;
     }
-    std::size_t probe = i;
-    const char32_t c = next_code_point(text, probe);
-    if (c == 0xFFFD && !(probe - i == 3 && p[i] == 0xEF && p[i + 1] == 0xBF && p[i + 2] == 0xBD)) return false;
-    i = probe;
+    for (int k = 0; k < 32; ++k) state = (a.row[p[i + k]] >> state) & 63;
+    if (state == kReject * 6) return false;
+    i += 32;
   }
-  return true;
+  for (; i < n; ++i) state = (a.row[p[i]] >> state) & 63;
+  return state == kAccept * 6;
 }
 
 bool contains_term(std::string_view lowered_unit, std::string_view search_string) {
-  if (lowered_unit.size() < 4096) return lowered_unit.find(search_string) != std::string_view::npos;
-  return std::search(lowered_unit.begin(), lowered_unit.end(),
-                     std::boyer_moore_horspool_searcher(search_string.begin(), search_string.end())) !=
-         lowered_unit.end();
+  if (search_string.empty()) return true;
+  return ::memmem(lowered_unit.data(), lowered_unit.size(), search_string.data(), search_string.size()) != nullptr;
 }
 
 }  // namespace tessalin

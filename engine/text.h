@@ -12,6 +12,10 @@ namespace tessalin {
 // same as ICU's CaseMap::utf8ToLower with an empty locale. Invalid bytes and NUL are copied through.
 std::string to_lower(std::string_view text);
 
+// The same, for input that must be well-formed UTF-8: gives false (and leaves `out` unspecified) when
+// it is not. One pass for checking and lower-casing.
+bool to_lower_if_valid_utf8(std::string_view text, std::string& out);
+
 // True for the code points the program treats as white space at the ends of a text.
 bool is_strip_space(char32_t c);
 

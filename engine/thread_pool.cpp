@@ -57,6 +57,11 @@ void ThreadPool::shutdown() {
   for (std::thread& worker : workers) worker.join();
 }
 
+std::size_t ThreadPool::idle_worker_count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return idle_tokens_;
+}
+
 std::size_t ThreadPool::worker_count() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return workers_.size();

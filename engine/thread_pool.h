@@ -84,8 +84,9 @@ class ThreadPool {
   void shutdown();
 
   std::size_t max_workers() const { return max_workers_; }
-  // Workers started so far.
+  // Workers started so far, and how many of them wait for a task.
   std::size_t worker_count() const;
+  std::size_t idle_worker_count() const;
 
  private:
   template <typename T, typename F>

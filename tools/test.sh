@@ -39,13 +39,16 @@ shopt -s nullglob
 for src in fuzz/*_fuzz.cpp; do
   name=$(basename "$src" .cpp)
   seeds=()
-  [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
-  if [ -f "fuzz/$name.seeds" ]; then
-    while IFS= read -r line; do
-      [ -n "$line" ] && [ -d "$line" ] && seeds+=("$line")
-    done < "fuzz/$name.seeds"
-  fi
-  [ "${#seeds[@]}" -gt 0 ] || continue
+  # Seeds of target foo_fuzz: fuzz/corpus/foo (or foo_fuzz), and the folders listed in fuzz/foo.seeds.
+  for base in "${name%_fuzz}" "$name"; do
+    [ -d "fuzz/corpus/$base" ] && seeds+=("fuzz/corpus/$base")
+    if [ -f "fuzz/$base.seeds" ]; then
+      while IFS= read -r line; do
+        [ -n "$line" ] && [ -d "$line" ] && seeds+=("$line")
+      done < "fuzz/$base.seeds"
+    fi
+  done
+  if [ "${#seeds[@]}" -eq 0 ]; then echo "-- $name: no seeds"; continue; fi
   files=()
   for d in "${seeds[@]}"; do
     while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$d" -type f -print0)

@@ -10,14 +10,13 @@
 namespace tessalin {
 
 FileOutcome read_text_file(const std::string& file_path, const std::string& search_string) {
-  std::string encoding;
-  {
-    // The detector judges the bytes of the first reading; the text comes from a second one.
-    const std::string raw_data = read_file_bytes(file_path);
-    encoding = detect_encoding(raw_data);
-  }
+  // The detector judges the bytes of the first reading; the text comes from a second one, read into
+  // the same storage.
+  std::string raw_data = read_file_bytes(file_path);
+  std::string encoding = detect_encoding(raw_data);
   if (encoding.empty()) encoding = ansi_code_page();
-  const std::string text = to_lower(decode_text(read_file_bytes(file_path), encoding));
+  read_file_bytes(file_path, raw_data);
+  const std::string text = decode_lower_text(std::move(raw_data), encoding);
   if (!contains_term(text, search_string)) return FileOutcome::nothing();
   result_add_to_dic(search_string, file_path, text, resultdic);
   return FileOutcome::hit(file_path);

@@ -47,11 +47,30 @@ TEST(ToLower, MatchesIcuOnRandomStrings) {
       "\xC3", "\x80", "\xFF", "\xE2\x82", "\xED\xA0\x80", "Ᾰ", "ᾈ", "ŉ", "\u200B", "\u2019", "·"};
   std::mt19937 rng(12345);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<int> length(0, 40);
-  for (int round = 0; round < 20000; ++round) {
+  std::uniform_int_distribution<int> length(0, 300);
+  for (int round = 0; round < 5000; ++round) {
     std::string s;
     for (int k = length(rng); k > 0; --k) s += alphabet[pick(rng)];
     ASSERT_EQ(to_lower(s), icu_lower(s)) << "input of round " << round;
+  }
+}
+
+// Long stretches of text the block path takes, broken now and then by something it must leave to ICU.
+TEST(ToLower, MatchesIcuAcrossBlockBoundaries) {
+  std::mt19937 rng(99);
+  const std::vector<std::string> common = {"Straße ", "MÜLLER ", "Ärger\r\n", "ΑΘΗΝΑ ", "МОСКВА ", "abc ", "X"};
+  const std::vector<std::string> rare = {"ΟΔΟΣ", "İ", "€", "😀", "Ⱥ", "\xC3", "\x80", "ǅ", "ΣΑ."};
+  for (int round = 0; round < 2000; ++round) {
+    std::string s;
+    while (s.size() < 500) {
+      s += (rng() % 25 == 0) ? rare[rng() % rare.size()] : common[rng() % common.size()];
+    }
+    ASSERT_EQ(to_lower(s), icu_lower(s)) << "round " << round;
+    std::string checked;
+    ASSERT_EQ(to_lower_if_valid_utf8(s, checked), is_valid_utf8(s)) << "round " << round;
+    if (is_valid_utf8(s)) {
+      ASSERT_EQ(checked, icu_lower(s));
+    }
   }
 }
 
