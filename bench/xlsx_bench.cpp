@@ -39,38 +39,58 @@ std::string column_name(int column) { return std::string(1, static_cast<char>('A
 std::map<std::string, std::string> workbook_parts(long cells, long shared_count) {
   std::map<std::string, std::string> parts;
   parts["[Content_Types].xml"] =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-      "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-      "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-      "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+      "<Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+      "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+      "<Override PartName=\"/xl/sharedStrings.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+      "<Override PartName=\"/xl/styles.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
       "</Types>";
   parts["_rels/.rels"] =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+      "Target=\"xl/workbook.xml\"/>"
       "</Relationships>";
   parts["xl/workbook.xml"] =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
       "<sheet name=\"Daten\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
   parts["xl/_rels/workbook.xml.rels"] =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-      "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+      "Target=\"worksheets/sheet1.xml\"/>"
+      "<Relationship Id=\"rId2\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+      "Target=\"sharedStrings.xml\"/>"
+      "<Relationship Id=\"rId3\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+      "Target=\"styles.xml\"/>"
       "</Relationships>";
   parts["xl/styles.xml"] =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
       "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
   std::string sst =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
-  for (long i = 0; i < shared_count; ++i) sst += "<si><t>Artikel " + std::to_string(i) + " Lager Süd</t></si>";
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  for (long i = 0; i < shared_count; ++i)
+    sst += "<si><t>Artikel " + std::to_string(i) + " Lager Süd</t></si>";
   parts["xl/sharedStrings.xml"] = sst + "</sst>";
 
   std::string sheet =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
   const long rows = cells / kColumns;
   sheet += "<dimension ref=\"A1:J" + std::to_string(rows) + "\"/><sheetData>";
   unsigned long seed = 12345;
@@ -81,12 +101,16 @@ std::map<std::string, std::string> workbook_parts(long cells, long shared_count)
       seed = seed * 6364136223846793005UL + 1442695040888963407UL;
       const std::string ref = column_name(c) + rn;
       switch (c % 4) {
-        case 0: sheet += "<c r=\"" + ref + "\"><v>" + std::to_string(seed >> 44) + "</v></c>"; break;
+        case 0:
+          sheet += "<c r=\"" + ref + "\"><v>" + std::to_string(seed >> 44) + "</v></c>";
+          break;
         case 1:
-          sheet += "<c r=\"" + ref + "\"><v>" + std::to_string(static_cast<double>(seed >> 40) / 1024.0) + "</v></c>";
+          sheet += "<c r=\"" + ref + "\"><v>" + std::to_string(static_cast<double>(seed >> 40) / 1024.0) +
+                   "</v></c>";
           break;
         case 2:
-          sheet += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string((seed >> 33) % shared_count) + "</v></c>";
+          sheet +=
+              "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string((seed >> 33) % shared_count) + "</v></c>";
           break;
         default:
           sheet += "<c r=\"" + ref + "\" s=\"1\"><v>" + std::to_string(40000 + (seed >> 50)) + "</v></c>";
@@ -163,7 +187,8 @@ struct ZipStream {
 };
 
 int zip_read(void* context, char* buffer, int len) {
-  return static_cast<int>(zip_fread(static_cast<ZipStream*>(context)->file, buffer, static_cast<zip_uint64_t>(len)));
+  return static_cast<int>(
+      zip_fread(static_cast<ZipStream*>(context)->file, buffer, static_cast<zip_uint64_t>(len)));
 }
 int zip_close_nothing(void*) { return 0; }
 
@@ -175,8 +200,8 @@ void inflate_and_read(const std::string& bytes) {
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     ZipStream stream{zip_fopen(archive, kSheetMember, 0)};
-    xmlTextReaderPtr reader =
-        xmlReaderForIO(zip_read, zip_close_nothing, &stream, nullptr, nullptr, tessalin::ooxml::kXmlParseOptions);
+    xmlTextReaderPtr reader = xmlReaderForIO(zip_read, zip_close_nothing, &stream, nullptr, nullptr,
+                                             tessalin::ooxml::kXmlParseOptions);
     long nodes = 0;
     while (xmlTextReaderRead(reader) == 1) ++nodes;
     benchmark::DoNotOptimize(nodes);

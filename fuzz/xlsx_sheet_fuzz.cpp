@@ -12,8 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> shared = {"eins", "zwei"};
-  const std::vector<tessalin::NumberFormatKind> formats = {
-      tessalin::NumberFormatKind::number, tessalin::NumberFormatKind::date, tessalin::NumberFormatKind::duration};
+  const std::vector<tessalin::NumberFormatKind> formats = {tessalin::NumberFormatKind::number,
+                                                           tessalin::NumberFormatKind::date,
+                                                           tessalin::NumberFormatKind::duration};
   for (tessalin::DateSystem system : {tessalin::DateSystem::from_1900, tessalin::DateSystem::from_1904}) {
     try {
       tessalin::MemorySource source(bytes);

@@ -29,12 +29,14 @@ bool lower_case_ascii(std::string_view text) {
 }
 
 bool holds_term(const std::string& text, const std::string& search_string) {
-  return lower_case_ascii(text) ? contains_term(text, search_string) : contains_term(to_lower(text), search_string);
+  return lower_case_ascii(text) ? contains_term(text, search_string)
+                                : contains_term(to_lower(text), search_string);
 }
 
 }  // namespace
 
-FileOutcome search_workbook(const std::string& file_path, const std::string& search_string, OpenWorkbook& workbook) {
+FileOutcome search_workbook(const std::string& file_path, const std::string& search_string,
+                            OpenWorkbook& workbook) {
   const std::vector<std::string>& names = workbook.sheet_names();
   SheetRow row;
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -244,13 +244,21 @@ std::optional<std::string> scan_duration(Scanner& s) {
         case 'M':
           if (n != 0) return std::nullopt;
           break;
-        case 'W': seconds += n * 7 * 86400; break;
-        default: seconds += n * 86400; break;
+        case 'W':
+          seconds += n * 7 * 86400;
+          break;
+        default:
+          seconds += n * 86400;
+          break;
       }
     } else {
       switch (designator) {
-        case 'H': seconds += n * 3600; break;
-        case 'M': seconds += n * 60; break;
+        case 'H':
+          seconds += n * 3600;
+          break;
+        case 'M':
+          seconds += n * 60;
+          break;
         default:
           seconds += n;
           fraction_us = fraction;
@@ -280,13 +288,15 @@ std::optional<std::string> serial_date_text(double serial, DateSystem system) {
   if (system == DateSystem::from_1900 && serial > 0 && serial < 60) day += 1;
   static const std::int64_t kEpoch1900 = days_from_civil(1899, 12, 30);
   static const std::int64_t kEpoch1904 = days_from_civil(1904, 1, 1);
-  const std::int64_t z = (system == DateSystem::from_1900 ? kEpoch1900 : kEpoch1904) + static_cast<std::int64_t>(day);
+  const std::int64_t z =
+      (system == DateSystem::from_1900 ? kEpoch1900 : kEpoch1904) + static_cast<std::int64_t>(day);
   if (z < kFirstDay || z > kLastDay) return std::nullopt;
   return date_part(civil_from_days(z)) + " " + time_part(ms * 1000, true);
 }
 
 std::optional<std::string> duration_text(double days) {
-  if (!std::isfinite(days) || std::fabs(days) > static_cast<double>(kMaxDurationDays) + 2) return std::nullopt;
+  if (!std::isfinite(days) || std::fabs(days) > static_cast<double>(kMaxDurationDays) + 2)
+    return std::nullopt;
   double day;
   std::int64_t ms;
   split_days(days, day, ms);
@@ -303,7 +313,8 @@ std::optional<std::string> iso_8601_text(std::string_view text) {
     if (!s.fixed(4, year) || !s.take('-') || !s.fixed(2, month) || !s.take('-') || !s.fixed(2, day)) {
       return std::nullopt;
     }
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month)) return std::nullopt;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
+      return std::nullopt;
     const std::string date = date_part({year, month, day});
     if (s.done()) return date;
     if (!s.take('T') && !s.take(' ')) return std::nullopt;

@@ -12,7 +12,8 @@ namespace tessalin {
 // holds `search_string` stores ["Fand den ersten ", term, " im sheet " + name + "."] under
 // `file_path`, closes `workbook` and gives the hit; after the last cell the workbook is closed and
 // nothing is given. Failures (including of the close) are thrown; a record stored stays.
-FileOutcome search_workbook(const std::string& file_path, const std::string& search_string, OpenWorkbook& workbook);
+FileOutcome search_workbook(const std::string& file_path, const std::string& search_string,
+                            OpenWorkbook& workbook);
 
 // The workbook reader's own error line.
 std::string workbook_error_line(const std::string& file_path, const std::string& message);

@@ -1,11 +1,11 @@
 // Streaming a worksheet part row by row.
 #include "engine/readers/xlsx_sheet.h"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
-
-#include <libxml/tree.h>
 
 #include "engine/readers/xlsx_rich_text.h"
 
@@ -79,14 +79,16 @@ NumberFormatKind SheetRows::format_of(const std::string& style) const {
   std::size_t index = 0;
   if (!style.empty()) {
     const auto result = std::from_chars(style.data(), style.data() + style.size(), index);
-    if (result.ec != std::errc() || result.ptr != style.data() + style.size()) return NumberFormatKind::number;
+    if (result.ec != std::errc() || result.ptr != style.data() + style.size())
+      return NumberFormatKind::number;
   }
   return index < formats_.size() ? formats_[index] : NumberFormatKind::number;
 }
 
 void SheetRows::read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, std::uint64_t& column) {
   reference_.clear();
-  const CellReference at = XmlStream::attribute(c, "r", reference_) ? parse_cell_reference(reference_) : CellReference{};
+  const CellReference at =
+      XmlStream::attribute(c, "r", reference_) ? parse_cell_reference(reference_) : CellReference{};
   column = at.column != 0 ? at.column : saturating_step(column, 1, 1);
   if (column > last_column_) return;  // dropped unread
   type_.clear();

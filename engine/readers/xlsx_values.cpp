@@ -52,14 +52,16 @@ bool whole_number_text(std::string_view text, std::string& out) {
 bool parse_double(std::string_view text, double& out) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty() || text.front() == '+') return false;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
+  const auto result =
+      std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
   if (result.ptr != text.data() + text.size()) return false;
   if (result.ec == std::errc::result_out_of_range) {
     const bool negative = text.front() == '-';
     const std::size_t e = text.find_first_of("eE");
     const std::string_view mantissa = text.substr(0, std::min(e, text.find('.')));
-    const bool tiny = e != std::string_view::npos ? text.substr(e + 1).starts_with('-')
-                                                   : mantissa.find_first_not_of("+-0") == std::string_view::npos;
+    const bool tiny = e != std::string_view::npos
+                          ? text.substr(e + 1).starts_with('-')
+                          : mantissa.find_first_not_of("+-0") == std::string_view::npos;
     out = tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
     return true;
   }
@@ -95,8 +97,8 @@ std::string cell_text(std::string_view type, NumberFormatKind format, std::strin
   return out;
 }
 
-void cell_text(std::string_view type, NumberFormatKind format, std::string_view value, const CellContext& context,
-               std::string& out) {
+void cell_text(std::string_view type, NumberFormatKind format, std::string_view value,
+               const CellContext& context, std::string& out) {
   out.clear();
   if (value.empty()) return;
   if (type.empty() || type == "n") return number_text(format, trim(value), context.date_system, out);

@@ -27,7 +27,7 @@ std::string cell_text(std::string_view type, NumberFormatKind format, std::strin
                       const CellContext& context);
 
 // The same into `out` (replacing what it held, reusing its storage).
-void cell_text(std::string_view type, NumberFormatKind format, std::string_view value, const CellContext& context,
-               std::string& out);
+void cell_text(std::string_view type, NumberFormatKind format, std::string_view value,
+               const CellContext& context, std::string& out);
 
 }  // namespace tessalin

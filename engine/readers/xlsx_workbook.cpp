@@ -10,7 +10,8 @@
 namespace tessalin {
 namespace {
 
-constexpr std::string_view kChartsheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.chartsheet+xml";
+constexpr std::string_view kChartsheetType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.chartsheet+xml";
 
 // A package member inflated chunk by chunk for a stream.
 class MemberSource : public ByteSource {
@@ -42,11 +43,13 @@ std::string_view type_name(std::string_view type) {
 }
 
 bool is_spreadsheet_element(const xmlNode* node, std::string_view local_name) {
-  return ooxml::is_element(node, kSpreadsheetNs, local_name) || ooxml::is_element(node, kSpreadsheetStrictNs, local_name);
+  return ooxml::is_element(node, kSpreadsheetNs, local_name) ||
+         ooxml::is_element(node, kSpreadsheetStrictNs, local_name);
 }
 
 const xmlNode* spreadsheet_child(const xmlNode* parent, std::string_view local_name) {
-  for (const xmlNode* child = ooxml::first_element(parent); child != nullptr; child = ooxml::next_element(child)) {
+  for (const xmlNode* child = ooxml::first_element(parent); child != nullptr;
+       child = ooxml::next_element(child)) {
     if (is_spreadsheet_element(child, local_name)) return child;
   }
   return nullptr;
@@ -93,8 +96,9 @@ XlsxWorkbook::XlsxWorkbook(std::string bytes) : package_(std::make_unique<ooxml:
     const ooxml::Relationship* rel = id ? rels.by_id(*id) : nullptr;
     // An entry without its link to a sheet part, or whose part is missing, is left out.
     if (rel == nullptr || rel->external || !package_->has_part(rel->target_part)) continue;
-    const bool chart = type_name(rel->type) == "chartsheet" ||
-                       ooxml::ascii_lower(package_->content_type(rel->target_part).value_or("")) == kChartsheetType;
+    const bool chart =
+        type_name(rel->type) == "chartsheet" ||
+        ooxml::ascii_lower(package_->content_type(rel->target_part).value_or("")) == kChartsheetType;
     names_.push_back(ooxml::attribute(entry, "", "name").value_or(""));
     sheets_.push_back({rel->target_part, chart});
   }

@@ -87,8 +87,8 @@ XmlStream::XmlStream(ByteSource& source, std::string part_name) : impl_(std::mak
   ooxml::silence_xml_errors();  // some of libxml2's messages bypass the reader's own handler
   impl_->source = &source;
   impl_->part_name = std::move(part_name);
-  impl_->reader.reset(xmlReaderForIO(&Impl::read_callback, &Impl::close_callback, impl_.get(), nullptr, nullptr,
-                                     ooxml::kXmlParseOptions));
+  impl_->reader.reset(xmlReaderForIO(&Impl::read_callback, &Impl::close_callback, impl_.get(), nullptr,
+                                     nullptr, ooxml::kXmlParseOptions));
   if (!impl_->reader) impl_->fail();
   xmlTextReaderSetStructuredErrorHandler(impl_->reader.get(), &Impl::error_callback, impl_.get());
 }
@@ -99,13 +99,17 @@ namespace {
 
 XmlStream::Node node_of(xmlTextReader* reader) {
   switch (xmlTextReaderNodeType(reader)) {
-    case XML_READER_TYPE_ELEMENT: return XmlStream::Node::element;
-    case XML_READER_TYPE_END_ELEMENT: return XmlStream::Node::end_element;
+    case XML_READER_TYPE_ELEMENT:
+      return XmlStream::Node::element;
+    case XML_READER_TYPE_END_ELEMENT:
+      return XmlStream::Node::end_element;
     case XML_READER_TYPE_TEXT:
     case XML_READER_TYPE_CDATA:
     case XML_READER_TYPE_WHITESPACE:
-    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: return XmlStream::Node::text;
-    default: return XmlStream::Node::other;
+    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+      return XmlStream::Node::text;
+    default:
+      return XmlStream::Node::other;
   }
 }
 
@@ -139,7 +143,8 @@ bool XmlStream::is_spreadsheet(const char* local) {
 }
 
 bool XmlStream::is_spreadsheet(const xmlNode* node, const char* local) {
-  if (node == nullptr || node->type != XML_ELEMENT_NODE || node->ns == nullptr || !same_name(node->name, local)) {
+  if (node == nullptr || node->type != XML_ELEMENT_NODE || node->ns == nullptr ||
+      !same_name(node->name, local)) {
     return false;
   }
   if (!root_looked_at_) {
@@ -167,7 +172,8 @@ const xmlNode* XmlStream::expand() {
 
 void XmlStream::append_text(const xmlNode* node, std::string& out) {
   for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
-    if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content != nullptr) {
+    if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) &&
+        child->content != nullptr) {
       out += reinterpret_cast<const char*>(child->content);
     }
   }
@@ -178,14 +184,17 @@ bool XmlStream::attribute(const xmlNode* node, const char* name, std::string& ou
   for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
     if (a->ns != nullptr || !same_name(a->name, name)) continue;
     for (const xmlNode* child = a->children; child != nullptr; child = child->next) {
-      if (child->type == XML_TEXT_NODE && child->content != nullptr) out += reinterpret_cast<const char*>(child->content);
+      if (child->type == XML_TEXT_NODE && child->content != nullptr)
+        out += reinterpret_cast<const char*>(child->content);
     }
     return true;
   }
   return false;
 }
 
-std::string_view XmlStream::local_name() const { return view(xmlTextReaderConstLocalName(impl_->reader.get())); }
+std::string_view XmlStream::local_name() const {
+  return view(xmlTextReaderConstLocalName(impl_->reader.get()));
+}
 
 std::string_view XmlStream::text() const { return view(xmlTextReaderConstValue(impl_->reader.get())); }
 

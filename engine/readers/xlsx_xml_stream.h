@@ -32,7 +32,8 @@ class MemorySource : public ByteSource {
 };
 
 // Namespaces of SpreadsheetML's main elements: transitional and strict.
-inline constexpr std::string_view kSpreadsheetNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr std::string_view kSpreadsheetNs =
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline constexpr std::string_view kSpreadsheetStrictNs = "http://purl.oclc.org/ooxml/spreadsheetml/main";
 
 class XmlStream {

@@ -47,7 +47,8 @@ TEST(OoxmlZipStream, MissingAndDamagedMembersFail) {
     read_in_chunks(stream, 16);
     ADD_FAILURE() << "the checksum was not checked";
   } catch (const std::runtime_error& failure) {
-    EXPECT_NE(std::string(failure.what()).find("Teil /a.txt ist nicht lesbar"), std::string::npos) << failure.what();
+    EXPECT_NE(std::string(failure.what()).find("Teil /a.txt ist nicht lesbar"), std::string::npos)
+        << failure.what();
   }
 }
 

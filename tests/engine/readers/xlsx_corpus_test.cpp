@@ -6,11 +6,11 @@
 // program's own text. Cells without a value are left out of the reference, as the program gives no
 // text for them. A chart sheet fails the walk in both.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <tuple>
@@ -23,7 +23,8 @@
 namespace tessalin {
 namespace {
 
-using Position = std::tuple<std::string, std::string, std::uint64_t, std::uint64_t>;  // file, sheet, row, column
+using Position =
+    std::tuple<std::string, std::string, std::uint64_t, std::uint64_t>;  // file, sheet, row, column
 
 // Cells whose elapsed-time format the reference library reads as a date: the program's text.
 const std::map<Position, std::string> kDurationCells = {
@@ -93,19 +94,22 @@ TEST(XlsxCorpus, EverySampleThroughTheReader) {
   for (const auto& entry : std::filesystem::directory_iterator(corpus + "/xlsx")) {
     const std::string file = entry.path().filename().string();
     SCOPED_TRACE(file);
-    const std::string path = dir.write(entry.path().stem().string() + entry.path().extension().string().substr(1) + ".xlsx",
-                                       read_file_bytes(entry.path().string()));
+    const std::string path =
+        dir.write(entry.path().stem().string() + entry.path().extension().string().substr(1) + ".xlsx",
+                  read_file_bytes(entry.path().string()));
     const FileOutcome outcome = read_xlsx(path, "kommt in keiner mappe vor");
     if (failing.count(file)) {
       EXPECT_TRUE(outcome.is_error_line());
-      EXPECT_EQ(outcome.text().rfind("Wir haben einen unerwarteten Fehler gefunden mit " + path + ": ", 0), 0u)
+      EXPECT_EQ(outcome.text().rfind("Wir haben einen unerwarteten Fehler gefunden mit " + path + ": ", 0),
+                0u)
           << outcome.text();
     } else {
       EXPECT_TRUE(outcome.is_nothing()) << outcome.text();
     }
   }
   // A term in the worksheet before the chart sheet is found first.
-  const std::string charts = dir.write("charts.xlsx", read_file_bytes(corpus + "/xlsx/contains_chartsheets.xlsx"));
+  const std::string charts =
+      dir.write("charts.xlsx", read_file_bytes(corpus + "/xlsx/contains_chartsheets.xlsx"));
   EXPECT_EQ(read_xlsx(charts, "0.5944807685248221"), FileOutcome::hit(charts));
 }
 

@@ -66,14 +66,15 @@ TEST(XlsxCellReference, ColumnsAndRows) {
 TEST(XlsxSheetRows, CellsByTypeAndStyle) {
   const std::vector<NumberFormatKind> formats = {NumberFormatKind::number, NumberFormatKind::date,
                                                  NumberFormatKind::duration};
-  const std::string xml = sheet("A1:F2",
-                                "<row r=\"1\"><c r=\"A1\"><v>12</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
-                                "<c r=\"C1\" s=\"1\"><v>45352</v></c><c r=\"D1\" s=\"2\"><v>0.2083333333333333</v></c>"
-                                "<c r=\"E1\" t=\"b\"><v>1</v></c><c r=\"F1\" t=\"e\"><v>#N/A</v></c></row>"
-                                "<row r=\"2\"><c r=\"A2\"><f>A1*2</f><v>24</v></c><c r=\"B2\"><f>A1*3</f></c>"
-                                "<c r=\"C2\" t=\"str\"><f>\"x\"</f><v>ergebnis</v></c>"
-                                "<c r=\"D2\" s=\"7\"><v>2.5</v></c><c r=\"E2\" t=\"inlineStr\"><is><t>inline</t></is></c>"
-                                "<c r=\"F2\"/></row>");
+  const std::string xml =
+      sheet("A1:F2",
+            "<row r=\"1\"><c r=\"A1\"><v>12</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
+            "<c r=\"C1\" s=\"1\"><v>45352</v></c><c r=\"D1\" s=\"2\"><v>0.2083333333333333</v></c>"
+            "<c r=\"E1\" t=\"b\"><v>1</v></c><c r=\"F1\" t=\"e\"><v>#N/A</v></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><f>A1*2</f><v>24</v></c><c r=\"B2\"><f>A1*3</f></c>"
+            "<c r=\"C2\" t=\"str\"><f>\"x\"</f><v>ergebnis</v></c>"
+            "<c r=\"D2\" s=\"7\"><v>2.5</v></c><c r=\"E2\" t=\"inlineStr\"><is><t>inline</t></is></c>"
+            "<c r=\"F2\"/></row>");
   EXPECT_THAT(read_all(xml, formats, {"geteilt"}),
               ElementsAre("1:1=12", "1:2=geteilt", "1:3=2024-03-01 00:00:00", "1:4=5:00:00", "1:5=True",
                           "1:6=#N/A", "2:1=24", "2:3=ergebnis", "2:4=2.5", "2:5=inline"));
@@ -81,38 +82,48 @@ TEST(XlsxSheetRows, CellsByTypeAndStyle) {
 
 TEST(XlsxSheetRows, DimensionLimitsRowsAndWidth) {
   // The range is A1 alone although more is stored: only A1 is read.
-  EXPECT_THAT(read_all(sheet("A1", "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
-                                   "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>")),
+  EXPECT_THAT(read_all(sheet("A1",
+                             "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>"
+                             "<row r=\"2\"><c r=\"A2\"><v>3</v></c></row>")),
               ElementsAre("1:1=1"));
   // Cells right of the range are dropped unread (the bad number in C1 never fails).
-  EXPECT_THAT(read_all(sheet("A1:B2", "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>kaputt</v></c></row>"
-                                      "<row r=\"2\"><c r=\"B2\"><v>4</v></c></row>"
-                                      "<row r=\"3\"><c r=\"A3\"><v>kaputt</v></c></row>")),
+  EXPECT_THAT(read_all(sheet("A1:B2",
+                             "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>kaputt</v></c></row>"
+                             "<row r=\"2\"><c r=\"B2\"><v>4</v></c></row>"
+                             "<row r=\"3\"><c r=\"A3\"><v>kaputt</v></c></row>")),
               ElementsAre("1:1=1", "2:2=4"));
   // Without a range every stored row and cell is read; so is a range that cannot be read.
-  const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"Z1\"><v>2</v></c></row>"
-                           "<row r=\"9\"><c r=\"A9\"><v>3</v></c></row>";
+  const std::string rows =
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"Z1\"><v>2</v></c></row>"
+      "<row r=\"9\"><c r=\"A9\"><v>3</v></c></row>";
   EXPECT_THAT(read_all(sheet("", rows)), ElementsAre("1:1=1", "1:26=2", "9:1=3"));
   EXPECT_THAT(read_all(sheet("nonsense", rows)), ElementsAre("1:1=1", "1:26=2", "9:1=3"));
   // The larger corner counts, and the range may start past A1.
-  EXPECT_THAT(read_all(sheet("C3:B2", "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"D1\"><v>2</v></c></row>"
-                                      "<row r=\"3\"><c r=\"C3\"><v>3</v></c></row><row r=\"4\"><c><v>4</v></c></row>")),
-              ElementsAre("1:1=1", "3:3=3"));
+  EXPECT_THAT(
+      read_all(sheet("C3:B2",
+                     "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"D1\"><v>2</v></c></row>"
+                     "<row r=\"3\"><c r=\"C3\"><v>3</v></c></row><row r=\"4\"><c><v>4</v></c></row>")),
+      ElementsAre("1:1=1", "3:3=3"));
 }
 
 TEST(XlsxSheetRows, PositionsWithoutReferencesAndMissingRows) {
   // Rows 2 to 4 are not stored; row 6 has no cells; references may be left out.
-  EXPECT_THAT(read_all(sheet("", "<row r=\"1\"><c><v>1</v></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c></row>"
-                                  "<row r=\"5\"><c r=\"B5\"><v>7</v></c></row><row r=\"6\"/><row><c><v>8</v></c></row>")),
+  EXPECT_THAT(read_all(sheet(
+                  "",
+                  "<row r=\"1\"><c><v>1</v></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c></row>"
+                  "<row r=\"5\"><c r=\"B5\"><v>7</v></c></row><row r=\"6\"/><row><c><v>8</v></c></row>")),
               ElementsAre("1:1=1", "1:2=2", "1:5=5", "1:6=6", "5:2=7", "6:", "7:1=8"));
 }
 
 TEST(XlsxSheetRows, InlineStringsKeepEscapesAndLeaveOutPhoneticRuns) {
-  EXPECT_THAT(read_all(sheet("", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  Umsatz  </t></is></c>"
-                                  "<c r=\"B1\" t=\"inlineStr\"><is><r><rPr><b/></rPr><t>fett</t></r><r><t>_x005F_</t></r>"
-                                  "<rPh sb=\"0\" eb=\"1\"><t>phonetisch</t></rPh></is></c>"
-                                  "<c r=\"C1\" t=\"inlineStr\"><is/></c></row>")),
-              ElementsAre("1:1=  Umsatz  ", "1:2=fett_x005F_"));
+  EXPECT_THAT(
+      read_all(sheet(
+          "",
+          "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">  Umsatz  </t></is></c>"
+          "<c r=\"B1\" t=\"inlineStr\"><is><r><rPr><b/></rPr><t>fett</t></r><r><t>_x005F_</t></r>"
+          "<rPh sb=\"0\" eb=\"1\"><t>phonetisch</t></rPh></is></c>"
+          "<c r=\"C1\" t=\"inlineStr\"><is/></c></row>")),
+      ElementsAre("1:1=  Umsatz  ", "1:2=fett_x005F_"));
 }
 
 TEST(XlsxSheetRows, EmptySheets) {
@@ -122,8 +133,9 @@ TEST(XlsxSheetRows, EmptySheets) {
 }
 
 TEST(XlsxSheetRows, ElementsOfOtherNamespacesAreNotCells) {
-  EXPECT_THAT(read_all(sheet("", "<row r=\"1\"><x:c xmlns:x=\"urn:other\" r=\"A1\"><x:v>1</x:v></x:c>"
-                                  "<c r=\"B1\"><v>2</v><x:v xmlns:x=\"urn:other\">3</x:v></c></row>")),
+  EXPECT_THAT(read_all(sheet("",
+                             "<row r=\"1\"><x:c xmlns:x=\"urn:other\" r=\"A1\"><x:v>1</x:v></x:c>"
+                             "<c r=\"B1\"><v>2</v><x:v xmlns:x=\"urn:other\">3</x:v></c></row>")),
               ElementsAre("1:2=2"));
   // The strict form of the namespace is read like the transitional one.
   EXPECT_THAT(read_all("<worksheet xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\"><sheetData>"
@@ -142,7 +154,8 @@ TEST(XlsxSheetRows, FailuresNameThePart) {
       {kHead + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "xl/worksheets/sheet1.xml: "},
       {"", "xl/worksheets/sheet1.xml: "},
       {"kein XML", "xl/worksheets/sheet1.xml: "},
-      {"<chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><drawing/></chartsheet>",
+      {"<chartsheet "
+       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><drawing/></chartsheet>",
        "xl/worksheets/sheet1.xml ist ein Diagrammblatt"},
   };
   for (const Case& c : cases) {
@@ -156,7 +169,8 @@ TEST(XlsxSheetRows, FailuresNameThePart) {
 }
 
 TEST(XlsxSheetRows, RowsBeforeAFailureAreGiven) {
-  const std::string xml = sheet("", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>x</v></c></row>");
+  const std::string xml =
+      sheet("", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>x</v></c></row>");
   MemorySource source(xml);
   const std::vector<std::string> shared;
   const CellContext context{&shared, DateSystem::from_1900};
@@ -173,7 +187,8 @@ TEST(XlsxSheetRows, EntitiesAreNotExpanded) {
       "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">"
       "<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>"
       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x&b;&ext;y &amp; &#228;</t></is></c></row></sheetData></worksheet>";
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x&b;&ext;y &amp; "
+      "&#228;</t></is></c></row></sheetData></worksheet>";
   std::vector<std::string> cells;
   try {
     cells = read_all(xml);
@@ -189,7 +204,8 @@ TEST(XlsxSheetRows, EntitiesAreNotExpanded) {
 TEST(XlsxSharedStrings, PlainTextThenRunsWithoutPhoneticRuns) {
   const std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"6\" uniqueCount=\"6\">"
+      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"6\" "
+      "uniqueCount=\"6\">"
       "<si><t>eins</t></si>"
       "<si><r><t>zw</t></r><r><rPr><i/></rPr><t xml:space=\"preserve\">ei </t></r></si>"
       "<si><t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh><phoneticPr fontId=\"1\"/></si>"
@@ -205,7 +221,8 @@ TEST(XlsxSharedStrings, PlainTextThenRunsWithoutPhoneticRuns) {
 }
 
 TEST(XlsxSharedStrings, ParseFailureNamesThePart) {
-  MemorySource source("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</si></sst>");
+  MemorySource source(
+      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</si></sst>");
   try {
     read_shared_strings(source, "xl/sharedStrings.xml");
     ADD_FAILURE() << "no failure";
@@ -218,7 +235,8 @@ TEST(XlsxStyles, CellFormatsTakeOwnCodesBeforeBuiltIns) {
   const std::string xml =
       "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
       "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
-      "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm\"/><numFmt numFmtId=\"14\" formatCode=\"0.00\"/></numFmts>"
+      "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm\"/><numFmt numFmtId=\"14\" "
+      "formatCode=\"0.00\"/></numFmts>"
       "<cellStyleXfs count=\"1\"><xf numFmtId=\"22\"/></cellStyleXfs>"
       "<cellXfs count=\"7\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
       "<xf numFmtId=\"14\"/><xf numFmtId=\"22\"><alignment/></xf><xf/><xf numFmtId=\"x\"/></cellXfs>"

@@ -1,17 +1,16 @@
 // The .xlsx reader: workbooks built in code, searched through the reader and the file search.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <libxml/parser.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/file_bytes.h"
@@ -25,23 +24,26 @@
 namespace tessalin {
 namespace {
 
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using testing::ContentTypeOverride;
+using ::testing::HasSubstr;
 using testing::PackageParts;
 using testing::RelationshipEntry;
+using ::testing::StartsWith;
 using testing::TempDir;
 
 constexpr const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-constexpr const char* kWorkbookMain = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
-constexpr const char* kWorksheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-constexpr const char* kChartsheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.chartsheet+xml";
+constexpr const char* kWorkbookMain =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+constexpr const char* kWorksheetType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+constexpr const char* kChartsheetType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.chartsheet+xml";
 
 std::string worksheet(const std::string& rows, const std::string& dimension = "") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-         (dimension.empty() ? std::string() : "<dimension ref=\"" + dimension + "\"/>") + "<sheetData>" + rows +
-         "</sheetData></worksheet>";
+         (dimension.empty() ? std::string() : "<dimension ref=\"" + dimension + "\"/>") + "<sheetData>" +
+         rows + "</sheetData></worksheet>";
 }
 
 // A sheet of one row holding one cell: `attributes` of the c element and its content.
@@ -52,14 +54,15 @@ std::string one_cell(const std::string& attributes, const std::string& content) 
 const std::string kChartsheet =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
     "<chartsheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><drawing r:id=\"rId1\"/></chartsheet>";
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><drawing "
+    "r:id=\"rId1\"/></chartsheet>";
 
 struct Sheet {
   std::string name;
   std::string xml;  // empty: the sheet list names a part that the package lacks
   bool chart = false;
-  std::string state;     // "hidden", "veryHidden" or ""
-  bool linked = true;    // false: the entry has no r:id
+  std::string state;   // "hidden", "veryHidden" or ""
+  bool linked = true;  // false: the entry has no r:id
 };
 
 struct Book {
@@ -97,14 +100,16 @@ PackageParts parts_of(const Book& book) {
     rels.push_back({"rIdS", std::string(kRel) + "sharedStrings", "sharedStrings.xml"});
   }
   if (!book.cell_formats.empty()) {
-    parts["xl/styles.xml"] = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
-                             (book.number_formats.empty() ? "" : "<numFmts>" + book.number_formats + "</numFmts>") +
-                             "<cellXfs>" + book.cell_formats + "</cellXfs></styleSheet>";
+    parts["xl/styles.xml"] =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+        (book.number_formats.empty() ? "" : "<numFmts>" + book.number_formats + "</numFmts>") + "<cellXfs>" +
+        book.cell_formats + "</cellXfs></styleSheet>";
     rels.push_back({"rIdT", std::string(kRel) + "styles", "styles.xml"});
   }
   parts["[Content_Types].xml"] = testing::content_types_xml(types);
   if (book.main_relationship) {
-    parts["_rels/.rels"] = testing::relationships_xml({{"rId1", std::string(kRel) + "officeDocument", "xl/workbook.xml"}});
+    parts["_rels/.rels"] =
+        testing::relationships_xml({{"rId1", std::string(kRel) + "officeDocument", "xl/workbook.xml"}});
   }
   parts["xl/_rels/workbook.xml.rels"] = testing::relationships_xml(rels);
   parts["xl/workbook.xml"] =
@@ -144,7 +149,8 @@ class XlsxReader : public ::testing::Test {
 };
 
 TEST_F(XlsxReader, CellTextsAsTheTermSeesThem) {
-  const std::string date_styles = "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"46\"/><xf numFmtId=\"164\"/>";
+  const std::string date_styles =
+      "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"46\"/><xf numFmtId=\"164\"/>";
   const std::string own_formats = "<numFmt numFmtId=\"164\" formatCode=\"[h]:mm:ss.000\"/>";
   struct Case {
     std::string cell;  // attributes and content of A1
@@ -203,8 +209,9 @@ TEST_F(XlsxReader, TheHitRecordNamesTheSheetAsWritten) {
 }
 
 TEST_F(XlsxReader, SharedStrings) {
-  Book book{{{"Blatt", worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-                                 "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c></row>")}}};
+  Book book{
+      {{"Blatt", worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                           "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c></row>")}}};
   book.shared = {"<t xml:space=\"preserve\">   Umsatz   </t>", "<t>a_x005F_b _x000D_</t>",
                  "<r><t>Fett</t></r><r><rPr><i/></rPr><t>Kursiv</t></r>",
                  "<t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh>"};
@@ -218,8 +225,9 @@ TEST_F(XlsxReader, SharedStrings) {
 }
 
 TEST_F(XlsxReader, TheDateSystemOfTheWorkbook) {
-  Book book{{{"Blatt", worksheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>42646</v></c><c r=\"B1\" s=\"1\"><v>0.5</v></c>"
-                                 "<c r=\"C1\" s=\"1\"><v>59</v></c></row>")}}};
+  Book book{{{"Blatt",
+              worksheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>42646</v></c><c r=\"B1\" s=\"1\"><v>0.5</v></c>"
+                        "<c r=\"C1\" s=\"1\"><v>59</v></c></row>")}}};
   book.cell_formats = "<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/>";
   book.number_formats = "<numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd hh:mm\"/>";
   EXPECT_TRUE(found(book, "2016-10-03 00:00:00"));
@@ -240,7 +248,9 @@ TEST_F(XlsxReader, SheetsInWorkbookOrder) {
   EXPECT_EQ(record_of(path_).value()[2], " im sheet Zwei.");
 
   // A hidden sheet is searched like any other.
-  Book hidden{{{"Sichtbar", without}, {"Versteckt", with_term, false, "hidden"}, {"Ganz", with_term, false, "veryHidden"}}};
+  Book hidden{{{"Sichtbar", without},
+               {"Versteckt", with_term, false, "hidden"},
+               {"Ganz", with_term, false, "veryHidden"}}};
   ASSERT_TRUE(search(hidden, "suchwort").is_hit());
   EXPECT_EQ(record_of(path_).value()[2], " im sheet Versteckt.");
 
@@ -252,9 +262,12 @@ TEST_F(XlsxReader, SheetsInWorkbookOrder) {
 
 TEST_F(XlsxReader, RangeAndRows) {
   // The range is A1 although B1 and A2 are stored: only A1 is searched.
-  Book a1{{{"Blatt", worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>"
-                               "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>",
-                               "A1")}}};
+  Book a1{
+      {{"Blatt",
+        worksheet(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>"
+            "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>",
+            "A1")}}};
   EXPECT_FALSE(found(a1, "wort"));
   EXPECT_TRUE(found(a1, "1"));
   // Rows missing between stored rows do not end the sheet.
@@ -298,7 +311,8 @@ TEST_F(XlsxReader, FailuresGiveTheWorkbookErrorLine) {
   Book document{{{"Blatt", one_cell("", "<v>77</v>")}}};
   document.main_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
   const FileOutcome not_a_workbook = search(document, "77");
-  EXPECT_THAT(not_a_workbook.text(), StartsWith(error_line("Das Hauptdokument /xl/workbook.xml hat den Inhaltstyp")));
+  EXPECT_THAT(not_a_workbook.text(),
+              StartsWith(error_line("Das Hauptdokument /xl/workbook.xml hat den Inhaltstyp")));
 
   struct Case {
     const char* name;
@@ -318,7 +332,8 @@ TEST_F(XlsxReader, FailuresGiveTheWorkbookErrorLine) {
 
   // Files that are no zip package at all.
   const std::string ole = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
-  for (const std::string& bytes : {std::string(), ole, std::string("kein Zip"), std::string("PK\x03\x04", 4)}) {
+  for (const std::string& bytes :
+       {std::string(), ole, std::string("kein Zip"), std::string("PK\x03\x04", 4)}) {
     path_ = dir_.write("Alt.xlsx", bytes);
     const FileOutcome outcome = read_xlsx(path_, "x");
     EXPECT_TRUE(outcome.is_error_line());
@@ -370,7 +385,9 @@ class ScriptedWorkbook : public OpenWorkbook {
   int closed = 0;
 
   const std::vector<std::string>& sheet_names() const override { return names; }
-  std::unique_ptr<SheetRowSource> rows(std::size_t index) override { return std::make_unique<Rows>(sheets.at(index)); }
+  std::unique_ptr<SheetRowSource> rows(std::size_t index) override {
+    return std::make_unique<Rows>(sheets.at(index));
+  }
   void close() override {
     ++closed;
     if (close_fails) throw std::runtime_error("Schließen fehlgeschlagen");
@@ -386,8 +403,9 @@ TEST(XlsxSearch, ACloseFailureAfterTheHitKeepsTheRecord) {
   EXPECT_THROW(search_workbook(path, "treffer", workbook), std::runtime_error);
   EXPECT_EQ(workbook.closed, 1);
   EXPECT_EQ(record_of(path), (HitRecord{"Fand den ersten ", "treffer", " im sheet Blatt."}));
-  EXPECT_EQ(workbook_error_line(path, "Schließen fehlgeschlagen"),
-            "Wir haben einen unerwarteten Fehler gefunden mit /nirgends/Schliessen.xlsx: Schließen fehlgeschlagen");
+  EXPECT_EQ(
+      workbook_error_line(path, "Schließen fehlgeschlagen"),
+      "Wir haben einen unerwarteten Fehler gefunden mit /nirgends/Schliessen.xlsx: Schließen fehlgeschlagen");
 }
 
 TEST(XlsxSearch, ClosedOnceOnEveryOutcome) {
@@ -423,8 +441,10 @@ std::string standard_error_of(Run run) {
 
 TEST(XlsxWarningsConcurrency, SwitchedOffOnceForTheWholeProcessByManyReadersAtOnce) {
   TempDir dir;
-  Book broken{{{"Blatt", "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>"
-                         "<c><v>1</v></row></sheetData>"}}};
+  Book broken{
+      {{"Blatt",
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>"
+        "<c><v>1</v></row></sheetData>"}}};
   const std::string path = testing::write_package_file(dir / "kaputt.xlsx", parts_of(broken));
   const std::string printed = standard_error_of([&] {
     std::vector<std::thread> readers;

@@ -17,11 +17,11 @@ TEST(XlsxNumberFormat, BuiltInFormatsByIdentifier) {
     long id;
     NumberFormatKind kind;
   } cases[] = {
-      {0, NumberFormatKind::number},  {1, NumberFormatKind::number},    {10, NumberFormatKind::number},
-      {13, NumberFormatKind::number}, {14, NumberFormatKind::date},     {18, NumberFormatKind::date},
-      {22, NumberFormatKind::date},   {23, NumberFormatKind::number},   {27, NumberFormatKind::date},
-      {37, NumberFormatKind::number}, {45, NumberFormatKind::date},     {46, NumberFormatKind::duration},
-      {47, NumberFormatKind::date},   {49, NumberFormatKind::number},   {58, NumberFormatKind::date},
+      {0, NumberFormatKind::number},   {1, NumberFormatKind::number},  {10, NumberFormatKind::number},
+      {13, NumberFormatKind::number},  {14, NumberFormatKind::date},   {18, NumberFormatKind::date},
+      {22, NumberFormatKind::date},    {23, NumberFormatKind::number}, {27, NumberFormatKind::date},
+      {37, NumberFormatKind::number},  {45, NumberFormatKind::date},   {46, NumberFormatKind::duration},
+      {47, NumberFormatKind::date},    {49, NumberFormatKind::number}, {58, NumberFormatKind::date},
       {164, NumberFormatKind::number}, {-1, NumberFormatKind::number},
   };
   for (const Case& c : cases) EXPECT_EQ(builtin_number_format_kind(c.id), c.kind) << c.id;
@@ -40,8 +40,8 @@ TEST(XlsxNumberFormat, CustomCodes) {
       {"[>=100]0;0", NumberFormatKind::number},
       {"_(* #,##0_);_(* (#,##0)", NumberFormatKind::number},
       {"0 \"days and hours\"", NumberFormatKind::number},  // quoted letters are text
-      {"#,##0 \\d", NumberFormatKind::number},              // an escaped d is text
-      {"0.00;[Red]dd.mm.yyyy", NumberFormatKind::number},   // only the first section counts
+      {"#,##0 \\d", NumberFormatKind::number},             // an escaped d is text
+      {"0.00;[Red]dd.mm.yyyy", NumberFormatKind::number},  // only the first section counts
       {"@", NumberFormatKind::number},
       {"yyyy-mm-dd", NumberFormatKind::date},
       {"DD.MM.YYYY", NumberFormatKind::date},
@@ -245,13 +245,15 @@ TEST(XlsxCellText, UnreadableValuesFail) {
     K format;
     const char* value;
   } cases[] = {
-      {"n", K::number, "abc"},  {"n", K::number, "1.2.3"}, {"n", K::number, "nan"},   {"n", K::number, "1,5"},
-      {"n", K::number, "1e"},   {"n", K::number, "--1"},   {"n", K::date, "nan"},     {"n", K::date, "heute"},
-      {"n", K::duration, "x"},  {"s", K::number, "1"},     {"s", K::number, "-1"},    {"s", K::number, "a"},
+      {"n", K::number, "abc"},  {"n", K::number, "1.2.3"}, {"n", K::number, "nan"},
+      {"n", K::number, "1,5"},  {"n", K::number, "1e"},    {"n", K::number, "--1"},
+      {"n", K::date, "nan"},    {"n", K::date, "heute"},   {"n", K::duration, "x"},
+      {"s", K::number, "1"},    {"s", K::number, "-1"},    {"s", K::number, "a"},
       {"b", K::number, "TRUE"}, {"b", K::number, "1.0"},   {"d", K::number, "2024-02-30"},
   };
   for (const Case& c : cases) {
-    EXPECT_THROW(cell_text(c.type, c.format, c.value, context), std::runtime_error) << c.type << " " << c.value;
+    EXPECT_THROW(cell_text(c.type, c.format, c.value, context), std::runtime_error)
+        << c.type << " " << c.value;
   }
 }
 
