@@ -61,23 +61,18 @@ void append_padded(std::string& out, std::int64_t value, int width) {
   while (n > 0) out += digits[--n];
 }
 
-std::string date_part(const Civil& c) {
-  std::string out;
-  out.reserve(26);
+void append_date(std::string& out, const Civil& c) {
   append_padded(out, c.year, 4);
   out += '-';
   append_padded(out, c.month, 2);
   out += '-';
   append_padded(out, c.day, 2);
-  return out;
 }
 
 // "HH:MM:SS" (or "H:MM:SS" unpadded) of a time of day in microseconds, ".ffffff" when it has a fraction.
-std::string time_part(std::int64_t us, bool pad_hours) {
+void append_time(std::string& out, std::int64_t us, bool pad_hours) {
   const std::int64_t seconds = us / 1'000'000;
   const std::int64_t fraction = us % 1'000'000;
-  std::string out;
-  out.reserve(15);
   append_padded(out, seconds / 3600, pad_hours ? 2 : 1);
   out += ':';
   append_padded(out, seconds / 60 % 60, 2);
@@ -87,6 +82,17 @@ std::string time_part(std::int64_t us, bool pad_hours) {
     out += '.';
     append_padded(out, fraction, 6);
   }
+}
+
+std::string date_part(const Civil& c) {
+  std::string out;
+  append_date(out, c);
+  return out;
+}
+
+std::string time_part(std::int64_t us, bool pad_hours) {
+  std::string out;
+  append_time(out, us, pad_hours);
   return out;
 }
 
@@ -95,7 +101,8 @@ std::optional<std::string> duration_from(std::int64_t days, std::int64_t us_of_d
   if (days > kMaxDurationDays || days < -kMaxDurationDays) return std::nullopt;
   std::string out;
   if (days != 0) out = std::to_string(days) + (days == 1 || days == -1 ? " day, " : " days, ");
-  return out + time_part(us_of_day, false);
+  append_time(out, us_of_day, false);
+  return out;
 }
 
 // The same from whole seconds and a fraction of 0 <= us < 1 s, negated when `negative`.
@@ -291,7 +298,12 @@ std::optional<std::string> serial_date_text(double serial, DateSystem system) {
   const std::int64_t z =
       (system == DateSystem::from_1900 ? kEpoch1900 : kEpoch1904) + static_cast<std::int64_t>(day);
   if (z < kFirstDay || z > kLastDay) return std::nullopt;
-  return date_part(civil_from_days(z)) + " " + time_part(ms * 1000, true);
+  std::string out;
+  out.reserve(26);
+  append_date(out, civil_from_days(z));
+  out += ' ';
+  append_time(out, ms * 1000, true);
+  return out;
 }
 
 std::optional<std::string> duration_text(double days) {

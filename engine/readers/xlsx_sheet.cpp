@@ -87,14 +87,14 @@ NumberFormatKind SheetRows::format_of(const std::string& style) const {
 
 void SheetRows::read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, std::uint64_t& column) {
   reference_.clear();
-  const CellReference at =
-      XmlStream::attribute(c, "r", reference_) ? parse_cell_reference(reference_) : CellReference{};
+  type_.clear();
+  style_.clear();
+  static constexpr const char* kNames[] = {"r", "t", "s"};
+  std::string* const values[] = {&reference_, &type_, &style_};
+  const unsigned found = XmlStream::attributes(c, kNames, values, 3);
+  const CellReference at = (found & 1u) != 0 ? parse_cell_reference(reference_) : CellReference{};
   column = at.column != 0 ? at.column : saturating_step(column, 1, 1);
   if (column > last_column_) return;  // dropped unread
-  type_.clear();
-  XmlStream::attribute(c, "t", type_);
-  style_.clear();
-  XmlStream::attribute(c, "s", style_);
   value_.clear();
   bool have_value = false;
   for (const xmlNode* child = c->children; child != nullptr; child = child->next) {

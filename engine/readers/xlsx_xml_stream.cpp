@@ -198,6 +198,26 @@ std::string_view XmlStream::local_name() const {
 
 std::string_view XmlStream::text() const { return view(xmlTextReaderConstValue(impl_->reader.get())); }
 
+unsigned XmlStream::attributes(const xmlNode* node, const char* const* names, std::string* const* values,
+                               unsigned count) {
+  unsigned found = 0;
+  if (node == nullptr || node->type != XML_ELEMENT_NODE) return found;
+  for (const xmlAttr* a = node->properties; a != nullptr; a = a->next) {
+    if (a->ns != nullptr) continue;
+    for (unsigned i = 0; i < count; ++i) {
+      if ((found & (1u << i)) != 0 || !same_name(a->name, names[i])) continue;
+      found |= 1u << i;
+      for (const xmlNode* child = a->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE && child->content != nullptr) {
+          *values[i] += reinterpret_cast<const char*>(child->content);
+        }
+      }
+      break;
+    }
+  }
+  return found;
+}
+
 bool XmlStream::attribute(const char* name, std::string& out) {
   return attribute(xmlTextReaderCurrentNode(impl_->reader.get()), name, out);
 }

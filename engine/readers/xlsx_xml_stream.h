@@ -68,6 +68,10 @@ class XmlStream {
   static void append_text(const _xmlNode* node, std::string& out);
   // The node's attribute without namespace called `name`, appended to `out`; false when absent.
   static bool attribute(const _xmlNode* node, const char* name, std::string& out);
+  // Several attributes in one pass: the value of the attribute called names[i] is appended to
+  // *values[i]. Gives a mask with bit i set when names[i] was present.
+  static unsigned attributes(const _xmlNode* node, const char* const* names, std::string* const* values,
+                             unsigned count);
   std::string_view local_name() const;
   // Text, CDATA and white-space nodes: their text.
   std::string_view text() const;
