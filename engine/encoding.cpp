@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -210,7 +211,11 @@ std::string detect_encoding(std::string_view bytes) {
   std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
                                                                                      uchardet_delete);
   if (!detector) throw std::bad_alloc();
-  uchardet_handle_data(detector.get(), bytes.data(), bytes.size());
+  // In pieces: the detector keeps byte counts in narrower integers than the file's size.
+  constexpr std::size_t kPiece = std::size_t{1} << 28;
+  for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+    uchardet_handle_data(detector.get(), bytes.data() + at, std::min(kPiece, bytes.size() - at));
+  }
   uchardet_data_end(detector.get());
   std::string name = uchardet_get_charset(detector.get());
   // Bytes 0x80-0x9F are control characters in every ISO-8859 set and are almost never meant so: such

@@ -40,10 +40,15 @@ std::string read_file_bytes(const std::string& file_path) {
 }
 
 void read_file_bytes(const std::string& file_path, std::string& bytes) {
-  // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer forever.
+  struct stat st {};
+  // What is not a regular file is refused before it is opened: opening a pipe releases a program
+  // waiting to write into it, and opening a device can act on the device.
+  if (::stat(file_path.c_str(), &st) != 0) fail(errno);
+  if (S_ISDIR(st.st_mode)) fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) throw std::runtime_error("keine reguläre Datei");
+  // O_NONBLOCK: should the path have become a named pipe since, opening it must not wait for a writer.
   FileDescriptor fd(::open(file_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) fail(errno);
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail(errno);
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
   if (!S_ISREG(st.st_mode)) throw std::runtime_error("keine reguläre Datei");

@@ -9,11 +9,17 @@ std::mutex results_lock;
 ResultDic resultdic;
 
 void ResultDic::store(const std::string& file_path, HitRecord record) {
-  auto [it, inserted] = index_.try_emplace(file_path, entries_.size());
-  if (inserted) {
-    entries_.emplace_back(file_path, std::move(record));
-  } else {
+  if (auto it = index_.find(file_path); it != index_.end()) {
     entries_[it->second].second = std::move(record);
+    return;
+  }
+  // Entry first, index second, so that a failed allocation leaves both as they were.
+  entries_.emplace_back(file_path, std::move(record));
+  try {
+    index_.emplace(file_path, entries_.size() - 1);
+  } catch (...) {
+    entries_.pop_back();
+    throw;
   }
 }
 

@@ -93,6 +93,8 @@ std::string normal_folder_text(const std::string& directory) {
 std::vector<std::string> files_gathered(const std::string& directory) {
   const std::string folder = normal_folder_text(directory);
   std::vector<std::string> files;
+  // A NUL byte ends the text the system sees: no existing folder is named by such a text.
+  if (folder.find('\0') != std::string::npos) return files;
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return files;
   walk(folder, files);

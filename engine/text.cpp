@@ -82,11 +82,25 @@ const LowerTables& lower_tables() {
 }
 
 void icu_lower_append(std::string_view text, std::string& out) {
-  icu::StringByteSink<std::string> sink(&out);
-  UErrorCode error = U_ZERO_ERROR;
-  icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink,
-                            nullptr, error);
-  if (U_FAILURE(error)) throw std::runtime_error(std::string("Kleinschreibung fehlgeschlagen: ") + u_errorName(error));
+  // ICU takes 32-bit lengths: a stretch longer than that (a gigabyte without a blank) goes in pieces
+  // cut at code-point starts.
+  constexpr std::size_t kPiece = std::size_t{1} << 30;
+  while (!text.empty()) {
+    std::size_t len = text.size();
+    if (len > kPiece) {
+      len = kPiece;
+      while (len > 0 && (static_cast<unsigned char>(text[len]) & 0xC0) == 0x80) --len;
+      if (len == 0) len = kPiece;
+    }
+    icu::StringByteSink<std::string> sink(&out);
+    UErrorCode error = U_ZERO_ERROR;
+    icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(text.data(), static_cast<int32_t>(len)), sink, nullptr,
+                              error);
+    if (U_FAILURE(error)) {
+      throw std::runtime_error(std::string("Kleinschreibung fehlgeschlagen: ") + u_errorName(error));
+    }
+    text.remove_prefix(len);
+  }
 }
 
 }  // namespace

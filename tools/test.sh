@@ -30,7 +30,7 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_
 
 echo "== ThreadSanitizer (concurrency tests)"
 build build/tsan -DTESSALIN_SANITIZE=thread
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp \
   ctest --test-dir build/tsan -j "$jobs" --output-on-failure -R 'Concurrency'
 
 echo "== fuzz targets: seed corpora replayed"

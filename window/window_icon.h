@@ -8,7 +8,9 @@
 namespace tessalin::window {
 
 // Applies the icon to the top-level window `toplevel` (a Tk path such as "."). Main thread only.
-// Throws std::runtime_error on failure.
+// Decodes the icon's base64 text, writes it to a new uniquely named ".ico" file in the system's
+// temporary folder (never replacing a file that is there), applies the file and deletes it; the file
+// is also deleted when applying fails. Throws std::runtime_error on failure.
 void apply_window_icon(Tcl_Interp* interp, const std::string& toplevel);
 
 }  // namespace tessalin::window

@@ -49,9 +49,26 @@ class EncryptionWatch {
 
 }  // namespace
 
+// The library makes its shared colour profile lazily, without a lock, the first time it lays out a
+// page: two documents laid out at once on two threads would race on it. Laying out one tiny page
+// here, once and before any real document, makes it while nobody else can.
+void make_shared_colour_profile() {
+  static const char kTinyPdf[] =
+      "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+      "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+      "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\n"
+      "trailer<</Root 1 0 R>>\n%%EOF\n";
+  const std::unique_ptr<poppler::document> document(
+      poppler::document::load_from_raw_data(kTinyPdf, static_cast<int>(sizeof kTinyPdf - 1)));
+  if (!document || document->is_locked() || document->pages() < 1) return;
+  const std::unique_ptr<poppler::page> page(document->create_page(0));
+  if (page) page->text_list();
+}
+
 void silence_pdf_library() {
   static const bool silenced = [] {
     poppler::set_debug_error_function(take_message, nullptr);
+    make_shared_colour_profile();
     return true;
   }();
   (void)silenced;

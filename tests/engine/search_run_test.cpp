@@ -2,16 +2,23 @@
 #include "engine/search_run.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "engine/hit_records.h"
+#include "tests/support/access_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
@@ -100,6 +107,14 @@ TEST_F(FilesGathered, NothingForAMissingFolderOrAFile) {
   EXPECT_TRUE(files_gathered(dir_.path()).size() == 1);
 }
 
+// No folder has a NUL byte in its name: the system would see only the text before it and walk the
+// folder that names, giving path texts that exist nowhere.
+TEST_F(FilesGathered, NothingForAFolderTextWithANulByte) {
+  dir_.write("plain.txt", "");
+  EXPECT_TRUE(files_gathered(dir_.path() + std::string("\0/sub", 5)).empty());
+  EXPECT_TRUE(files_gathered(dir_.path() + std::string("/\0", 2)).empty());
+}
+
 TEST_F(FilesGathered, LinksAreEntriesButLinkedFoldersAreNotEntered) {
   dir_.write("real/doc.txt", "");
   ASSERT_EQ(::symlink((dir_ / "real").c_str(), (dir_ / "loop.txt").c_str()), 0);
@@ -116,12 +131,58 @@ TEST_F(FilesGathered, NamesThatAreNotUtf8AreKeptAsBytes) {
 }
 
 TEST_F(FilesGathered, RefusedFolderIsSkipped) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may list any folder";
+  const testing::AccessChecksEnforced enforced;
+  if (!enforced.active()) GTEST_SKIP() << "permission bits do not bind this thread";
   dir_.write("open/a.txt", "");
   dir_.write("closed/b.txt", "");
   ::chmod((dir_ / "closed").c_str(), 0);
   const std::vector<std::string> files = files_gathered(dir_.path());
   EXPECT_EQ(files, (std::vector<std::string>{dir_ / "open/a.txt"}));
+  // The given folder itself refused: nothing at all.
+  EXPECT_TRUE(files_gathered(dir_ / "closed").empty());
+}
+
+// The walk visits the subfolders of a folder one after the other, each completely. The first of two
+// sibling folders holds hundreds of folders, so that walking it takes a while; as soon as the walk
+// opens one of the two, the other is renamed away, and it is gone when the walk gets to it. A rename
+// that comes too late leaves a complete walk, and the attempt is made again.
+TEST_F(FilesGathered, AFolderThatVanishesDuringTheWalkEndsIt) {
+  const std::string siblings[] = {dir_ / "one", dir_ / "two"};
+  for (const std::string& sibling : siblings) {
+    for (int i = 0; i < 400; ++i) dir_.mkdir(sibling.substr(dir_.path().size() + 1) + "/f" + std::to_string(i));
+  }
+  const std::string moved = dir_ / "moved";
+  int failures = 0;
+  for (int attempt = 0; attempt < 20 && failures == 0; ++attempt) {
+    const int watch_fd = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch_fd, 0);
+    int watches[2];
+    for (int k = 0; k < 2; ++k) {
+      watches[k] = ::inotify_add_watch(watch_fd, siblings[k].c_str(), IN_OPEN);
+      ASSERT_GE(watches[k], 0);
+    }
+    std::string renamed;
+    std::thread mover([&] {
+      pollfd ready{watch_fd, POLLIN, 0};
+      alignas(inotify_event) char buffer[sizeof(inotify_event) + NAME_MAX + 1];
+      if (::poll(&ready, 1, 10000) != 1 || ::read(watch_fd, buffer, sizeof buffer) <= 0) return;
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer);
+      const std::string& other = siblings[event->wd == watches[0] ? 1 : 0];
+      if (::rename(other.c_str(), moved.c_str()) == 0) renamed = other;
+    });
+    try {
+      EXPECT_TRUE(files_gathered(dir_.path()).empty());  // too late: a complete walk
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code().value(), ENOENT) << e.what();
+      ++failures;
+    }
+    mover.join();
+    ::close(watch_fd);
+    if (!renamed.empty()) {
+      ASSERT_EQ(::rename(moved.c_str(), renamed.c_str()), 0);
+    }
+  }
+  EXPECT_EQ(failures, 1);
 }
 
 class SearchTaskConcurrency : public ::testing::Test {

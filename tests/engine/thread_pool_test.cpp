@@ -40,6 +40,22 @@ TEST(ThreadPool, StartsWorkersOnlyWhenNoneIsIdle) {
   for (auto& t : tasks) EXPECT_TRUE(t->done());
 }
 
+TEST(ThreadPool, NeverMoreWorkersThanItsMaximum) {
+  std::atomic<bool> release = false;
+  ThreadPool pool(3);
+  std::vector<std::shared_ptr<Task<int>>> tasks;
+  for (int i = 0; i < 10; ++i) {
+    tasks.push_back(pool.submit([&] {
+      while (!release) std::this_thread::yield();
+      return 0;
+    }));
+  }
+  EXPECT_EQ(pool.worker_count(), 3u);
+  release = true;
+  pool.shutdown();
+  for (auto& t : tasks) EXPECT_TRUE(t->done());
+}
+
 TEST(ThreadPool, OneWorkerRunsTasksInSubmissionOrder) {
   std::vector<int> order;
   {

@@ -1,8 +1,13 @@
 // The text-file reader: encodings, byte-order marks, line ends, strict decoding, and the shared corpus.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +16,7 @@
 #include "engine/file_search.h"
 #include "engine/hit_records.h"
 #include "engine/text.h"
+#include "tests/support/access_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
@@ -50,6 +56,7 @@ TEST_F(TextFileReader, ReadsEncodingsByTheirBytes) {
       {"cronly.html", "eins\rzwei\rdrei", "zwei", {"eins\n", "zwei", "\ndrei"}},
       {"ref.html", "<p>&auml;rger &amp; mehr</p>", "&auml;rger", {"<p>", "&auml;rger", " &amp; mehr</p>"}},
       {"controls.txt", std::string("a\0b\fterm", 8), "term", {std::string("a\0b\f", 4), "term", ""}},
+      {"caf\xE9 \xFF.txt", "Name: caf\xC3\xA9", "café", {"name: ", "café", ""}},  // opened by its bytes
   };
   for (const Case& c : cases) {
     const std::string path = dir_.write(c.name, c.bytes);
@@ -89,13 +96,17 @@ TEST_F(TextFileReader, SameBytesGiveTheSameOutcomeUnderEverySuffix) {
 
 TEST_F(TextFileReader, InvalidByteAfterAnEarlyHitIsAnErrorLine) {
   // UTF-16 with its mark, and a lone high surrogate far behind the term.
-  std::string bytes = "\xFF\xFE";
-  for (char c : std::string("term at the start ") + std::string(5000, 'x')) bytes += std::string{c, '\0'};
-  bytes += std::string("\x00\xD8x\0", 4);
-  const std::string path = dir_.write("late.txt", bytes);
-  const FileOutcome outcome = search_string_in_file(path, "term");
-  ASSERT_TRUE(outcome.is_error_line()) << outcome.text();
-  EXPECT_TRUE(outcome.text().starts_with("Fehler beim Lesen " + path + ": ")) << outcome.text();
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("term at the start ") + std::string(5000, 'x')) utf16 += std::string{c, '\0'};
+  utf16 += std::string("\x00\xD8x\0", 4);
+  // UTF-8 by its mark, and a byte that cannot stand in UTF-8 far behind the term.
+  const std::string utf8 = "\xEF\xBB\xBFterm at the start " + std::string(5000, 'x') + "\xFF tail";
+  for (const auto& [name, bytes] : {std::pair{"late16.txt", utf16}, std::pair{"late8.txt", utf8}}) {
+    const std::string path = dir_.write(name, bytes);
+    const FileOutcome outcome = search_string_in_file(path, "term");
+    ASSERT_TRUE(outcome.is_error_line()) << name << ": " << outcome.text();
+    EXPECT_TRUE(outcome.text().starts_with("Fehler beim Lesen " + path + ": ")) << outcome.text();
+  }
   std::lock_guard<std::mutex> lock(results_lock);
   EXPECT_TRUE(resultdic.empty());
 }
@@ -105,6 +116,18 @@ TEST_F(TextFileReader, FailuresBecomeTheFileSearchLine) {
   const std::string missing = dir_ / "gone.txt";
   const std::string fifo = dir_ / "pipe.csv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socket_path = dir_ / "socket.html";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string device = dir_ / "device.txt";
+  ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
+  const std::string loop = dir_ / "loop.csv";
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
   struct Case {
     std::string path, message;
   } cases[] = {
@@ -112,16 +135,37 @@ TEST_F(TextFileReader, FailuresBecomeTheFileSearchLine) {
       {missing, "No such file or directory"},
       {fifo, "keine reguläre Datei"},
       {"/dev/null.txt", "No such file or directory"},
+      {socket_path, "keine reguläre Datei"},
+      {device, "keine reguläre Datei"},
+      {loop, "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(search_string_in_file(c.path, "x"), FileOutcome::error_line("Fehler beim Lesen " + c.path + ": " + c.message));
   }
-  if (::geteuid() != 0) {
+  ::close(sock);
+  const testing::AccessChecksEnforced enforced;
+  if (enforced.active()) {
     const std::string locked = dir_.write("locked.txt", "x");
     ::chmod(locked.c_str(), 0);
     EXPECT_EQ(search_string_in_file(locked, "x"),
               FileOutcome::error_line("Fehler beim Lesen " + locked + ": Permission denied"));
   }
+}
+
+// Opening a pipe for reading, even for a moment, lets a program that waits to write into it go on,
+// and that program's first write then fails for want of a reader. A pipe is refused without being
+// opened.
+TEST_F(TextFileReader, APipeIsRefusedWithoutBeingOpened) {
+  const std::string fifo = dir_ / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int watch_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch_fd, 0);
+  ASSERT_GE(::inotify_add_watch(watch_fd, fifo.c_str(), IN_OPEN), 0);
+  EXPECT_EQ(search_string_in_file(fifo, "x"),
+            FileOutcome::error_line("Fehler beim Lesen " + fifo + ": keine reguläre Datei"));
+  alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+  EXPECT_LT(::read(watch_fd, event, sizeof event), 0) << "the pipe was opened";
+  ::close(watch_fd);
 }
 
 TEST(EncodingDetector, FirstRulesBeforeTheStatisticalProbers) {

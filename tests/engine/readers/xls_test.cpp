@@ -23,14 +23,6 @@
 #include "tests/support/biff_builder.h"
 #include "tests/support/temp_dir.h"
 
-#if defined(__SANITIZE_THREAD__)
-// glib (under libgsf) synchronises its slice allocator and type system with futexes of its own, which
-// ThreadSanitizer cannot see in an uninstrumented library: its reports there are not races of ours.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgsf-1.so\n";
-}
-#endif
-
 namespace tessalin {
 namespace {
 

@@ -1,0 +1,21 @@
+# Installs the build BUILD into the fresh prefix PREFIX and checks that the program, its desktop
+# entry and its icon are where desktops look for them.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE result
+                OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(file bin/tessalin share/applications/tessalin.desktop share/icons/hicolor/256x256/apps/tessalin.png)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(STRINGS ${PREFIX}/share/applications/tessalin.desktop entry)
+foreach(line "Exec=tessalin" "Icon=tessalin" "Type=Application")
+  list(FIND entry "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "desktop entry lacks ${line}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})
