@@ -109,6 +109,29 @@ std::string ZipArchive::read(std::string_view name, std::size_t max_size) const 
   return content;
 }
 
+ZipMemberStream ZipArchive::open_stream(std::string_view name) const {
+  const std::string stored = find(name);
+  if (stored.empty()) throw std::runtime_error("Teil /" + std::string(name) + " fehlt");
+  const zip_int64_t index = zip_name_locate(archive_.get(), stored.c_str(), ZIP_FL_ENC_RAW);
+  if (index < 0) throw std::runtime_error("Teil /" + std::string(name) + " fehlt");
+  zip_file_t* file = zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0);
+  if (file == nullptr) throw member_error(name, zip_strerror(archive_.get()));
+  return ZipMemberStream(file, std::string(name));
+}
+
+void ZipMemberStream::Close::operator()(zip_file* file) const { zip_fclose(file); }
+
+ZipMemberStream::ZipMemberStream(zip_file* file, std::string name) : file_(file), name_(std::move(name)) {}
+ZipMemberStream::ZipMemberStream(ZipMemberStream&&) noexcept = default;
+ZipMemberStream& ZipMemberStream::operator=(ZipMemberStream&&) noexcept = default;
+ZipMemberStream::~ZipMemberStream() = default;
+
+std::size_t ZipMemberStream::read(char* buffer, std::size_t size) {
+  const zip_int64_t got = zip_fread(file_.get(), buffer, size);
+  if (got < 0) throw member_error(name_, zip_file_strerror(file_.get()));
+  return static_cast<std::size_t>(got);
+}
+
 std::vector<std::string> ZipArchive::names() const {
   std::vector<std::string> result;
   const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);

@@ -9,12 +9,35 @@
 #include <vector>
 
 struct zip;
+struct zip_file;
 
 namespace tessalin::ooxml {
 
 // The largest member read into memory (inflated size). A larger member fails rather than
 // exhausting memory on a small, highly compressed file.
 inline constexpr std::size_t kMaxMemberSize = std::size_t{1} << 30;
+
+// A member being inflated, read chunk by chunk, so that a large part never has to be held whole.
+// Reading it to its end checks its CRC. It refers to its archive, which must outlive it.
+class ZipMemberStream {
+ public:
+  ZipMemberStream(ZipMemberStream&&) noexcept;
+  ZipMemberStream& operator=(ZipMemberStream&&) noexcept;
+  ~ZipMemberStream();
+
+  // Fills up to `size` bytes and gives the count; 0 at the end. Throws std::runtime_error
+  // ("Teil /<name> ist nicht lesbar (…)") when the member is damaged.
+  std::size_t read(char* buffer, std::size_t size);
+
+ private:
+  friend class ZipArchive;
+  ZipMemberStream(zip_file* file, std::string name);
+  struct Close {
+    void operator()(zip_file* file) const;
+  };
+  std::unique_ptr<zip_file, Close> file_;
+  std::string name_;
+};
 
 // Owns the archive's bytes and the libzip handle over them; read-only, nothing touches the disk.
 // Not thread-safe: one archive belongs to one file search at a time. Movable, not copyable.
@@ -36,6 +59,10 @@ class ZipArchive {
   // CRC is checked. Throws std::runtime_error when the member is missing ("Teil <name> fehlt"),
   // inflates to more than `max_size` bytes, or is damaged.
   std::string read(std::string_view name, std::size_t max_size = kMaxMemberSize) const;
+
+  // Member `name` (looked up as by find) opened for reading as a stream. Throws std::runtime_error
+  // when it is missing ("Teil /<name> fehlt") or cannot be opened.
+  ZipMemberStream open_stream(std::string_view name) const;
 
   // Every member's stored name, in the archive's order.
   std::vector<std::string> names() const;
