@@ -84,6 +84,9 @@ std::string ZipArchive::read(std::string_view name, std::size_t max_size) const 
       const zip_uint64_t plausible = st.comp_size * 1032 + 65536;
       if (size_hint > plausible) size_hint = static_cast<std::size_t>(plausible);
     }
+    // Nor is any claim beyond 64 MiB taken up front: a few hundred bytes could otherwise make every
+    // worker allocate and zero a gigabyte. Larger members grow as their bytes actually arrive.
+    size_hint = std::min<std::size_t>(size_hint, std::size_t{64} << 20);
   }
 
   std::unique_ptr<zip_file_t, FileClose> file(
