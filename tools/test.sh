@@ -25,7 +25,8 @@ echo "== plain tests"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build build/asan -DTESSALIN_SANITIZE=address
-ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tools/lsan.supp \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "${xrun[@]}" ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
 echo "== ThreadSanitizer (concurrency tests)"
@@ -54,7 +55,7 @@ for src in fuzz/*_fuzz.cpp; do
     while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$d" -type f -print0)
   done
   echo "-- $name: ${#files[@]} inputs"
-  ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 "build/fuzz/fuzz/$name" -rss_limit_mb=4096 "${files[@]}" >/dev/null 2>"build/fuzz/$name.log" ||
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tools/lsan.supp "build/fuzz/fuzz/$name" -rss_limit_mb=4096 "${files[@]}" >/dev/null 2>"build/fuzz/$name.log" ||
     { tail -50 "build/fuzz/$name.log"; exit 1; }
 done
 echo "== all test stages passed"
