@@ -9,6 +9,9 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <array>
 #include <cstdint>
@@ -137,6 +140,40 @@ std::uint64_t lower_ascii_word(std::uint64_t word) {
 // bytes too (most Latin, Greek and Cyrillic text): every output byte then depends on its input byte and
 // one neighbour, and no branch depends on the text. Stops before the first block that holds anything
 // else, or near the end; gives the input position reached, always a code-point boundary, and advances w.
+#if defined(__SSE2__)
+// The commonest block of Western European text: ASCII and the Latin-1 letters (lead byte C3), sixteen
+// bytes at a time. `bytes` holds the byte before the block and then the block. Writes the lower-cased
+// block and gives true, or gives false when the block holds anything else (or a C3 sequence that is
+// not well formed), leaving the block to the table path.
+bool lower_latin1_block(const unsigned char* bytes, unsigned char* lowered) {
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(0xC3));
+  const __m128i top_two = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  for (std::size_t k = 0; k < kBlock; k += 16) {
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k + 1));
+    const __m128i is_lead = _mm_cmpeq_epi8(v, lead);
+    const __m128i is_trail = _mm_cmpeq_epi8(_mm_and_si128(v, top_two), continuation);
+    const __m128i after_lead = _mm_cmpeq_epi8(before, lead);
+    // Signed comparisons: bytes from 0x80 up are negative.
+    const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+    const __m128i bad = _mm_or_si128(_mm_xor_si128(is_trail, after_lead),
+                                     _mm_andnot_si128(_mm_or_si128(is_lead, is_trail), high));
+    if (_mm_movemask_epi8(bad) != 0) return false;
+    const __m128i ascii_upper =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x40)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x5B)));
+    // C3 80 .. C3 9E are the capitals U+00C0 .. U+00DE, except C3 97 (the multiplication sign).
+    const __m128i latin_upper = _mm_andnot_si128(
+        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0x97))),
+        _mm_and_si128(after_lead, _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0x9F)))));
+    const __m128i result = _mm_or_si128(v, _mm_and_si128(_mm_or_si128(ascii_upper, latin_upper), bit5));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lowered + k), result);
+  }
+  return true;
+}
+#endif
+
 std::size_t lower_blocks(const LowerTables& t, const unsigned char* in, std::size_t n, std::size_t i,
                          std::string& out_text, std::size_t& w) {
   // Each block writes as many bytes as it reads, so room for the rest of the input at the same
@@ -162,6 +199,16 @@ std::size_t lower_blocks(const LowerTables& t, const unsigned char* in, std::siz
     bytes[0] = i > 0 ? in[i - 1] : 0;
     std::memcpy(bytes + 1, b, kBlock + 1);
     unsigned char lowered[kBlock];
+    // A block that ends on the first byte of a two-byte code point hands that byte to the next one.
+    const std::size_t take = (b[kBlock - 1] & 0xE0) == 0xC0 ? kBlock - 1 : kBlock;
+#if defined(__SSE2__)
+    if (lower_latin1_block(bytes, lowered)) {
+      std::memcpy(out + w, lowered, kBlock);
+      i += take;
+      w += take;
+      continue;
+    }
+#endif
     unsigned flags = 0;
     for (std::size_t k = 0; k < kBlock; ++k) {
       const unsigned c = bytes[k + 1];
@@ -177,8 +224,6 @@ std::size_t lower_blocks(const LowerTables& t, const unsigned char* in, std::siz
     }
     if (flags & LowerTables::kSpecial) break;
     std::memcpy(out + w, lowered, kBlock);
-    // A block that ends on the first byte of a two-byte code point hands that byte to the next one.
-    const std::size_t take = (b[kBlock - 1] & 0xE0) == 0xC0 ? kBlock - 1 : kBlock;
     i += take;
     w += take;
   }
@@ -403,6 +448,21 @@ const Utf8Automaton& utf8_automaton() {
 
 }  // namespace
 
+#if defined(__SSE2__)
+// Whether 16 bytes, starting after a complete code point, are ASCII and complete two-byte sequences
+// only (most Latin, Greek and Cyrillic text), without ending inside one.
+bool two_byte_text_block(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Signed comparisons: C2..DF are -62..-33, continuation bytes 80..BF are -128..-65.
+  const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));
+  const __m128i trail = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+  const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+  const __m128i bad = _mm_or_si128(_mm_xor_si128(trail, _mm_slli_si128(lead, 1)),
+                                   _mm_andnot_si128(_mm_or_si128(lead, trail), high));
+  return _mm_movemask_epi8(bad) == 0 && (_mm_movemask_epi8(lead) & 0x8000) == 0;
+}
+#endif
+
 bool is_valid_utf8(std::string_view text) {
   const Utf8Automaton& a = utf8_automaton();
   const std::size_t n = text.size();
@@ -416,6 +476,12 @@ bool is_valid_utf8(std::string_view text) {
       i += 32;
       continue;
     }
+#if defined(__SSE2__)
+    if (state == kAccept * 6 && two_byte_text_block(p + i) && two_byte_text_block(p + i + 16)) {
+      i += 32;
+      continue;
+    }
+#endif
     for (int k = 0; k < 32; ++k) state = (a.row[p[i + k]] >> state) & 63;
     if (state == kReject * 6) return false;
     i += 32;

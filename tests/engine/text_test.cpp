@@ -58,8 +58,9 @@ TEST(ToLower, MatchesIcuOnRandomStrings) {
 // Long stretches of text the block path takes, broken now and then by something it must leave to ICU.
 TEST(ToLower, MatchesIcuAcrossBlockBoundaries) {
   std::mt19937 rng(99);
-  const std::vector<std::string> common = {"Straße ", "MÜLLER ", "Ärger\r\n", "ΑΘΗΝΑ ", "МОСКВА ", "abc ", "X"};
-  const std::vector<std::string> rare = {"ΟΔΟΣ", "İ", "€", "😀", "Ⱥ", "\xC3", "\x80", "ǅ", "ΣΑ."};
+  const std::vector<std::string> common = {"Straße ", "MÜLLER ", "Ärger\r\n", "ΑΘΗΝΑ ", "МОСКВА ", "abc ", "X",
+                                          "ÀÉÎÕÜ×Þßàÿ ", "@[`{ZAza"};
+  const std::vector<std::string> rare = {"ΟΔΟΣ", "İ", "€", "😀", "Ⱥ", "\xC3", "\x80", "ǅ", "ΣΑ.", "\xC3(", "\x9F"};
   for (int round = 0; round < 2000; ++round) {
     std::string s;
     while (s.size() < 500) {
@@ -124,6 +125,25 @@ TEST(Utf8Validity, RejectsMalformedSequences) {
       {"abcdefgh\xFF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+// Long text goes through the block checks: each fault at every offset of a 64-byte stretch.
+TEST(Utf8Validity, FaultsAtEveryPlaceOfALongText) {
+  const std::string good = "Grüße aus Köln, ΑΘΗΝΑ und МОСКВА. Müller ärgert sich über Öffnungszeiten!!";
+  ASSERT_TRUE(is_valid_utf8(good + good + good));
+  const std::string faults[] = {"\xC3", "\x80", "\xC0\xAF", "\xE0\x80\x80", "\xED\xA0\x80", "\xFF", "\xC3("};
+  for (const std::string& fault : faults) {
+    for (std::size_t at = 0; at < 70; ++at) {
+      std::string text = good + good;
+      text.insert(at, fault);
+      // Inserting inside a two-byte sequence breaks it too; either way the text is not well formed.
+      ASSERT_FALSE(is_valid_utf8(text)) << "fault at " << at;
+    }
+  }
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::string text = std::string(at, 'a') + good + "€😀" + good;
+    ASSERT_TRUE(is_valid_utf8(text)) << "shift " << at;
+  }
 }
 
 }  // namespace
