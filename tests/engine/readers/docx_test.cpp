@@ -8,6 +8,7 @@
 #include "engine/hit_records.h"
 #include "engine/readers/docx_paragraphs.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
@@ -44,21 +45,7 @@ std::vector<std::string> paragraphs_of(const std::string& body) {
 std::string paragraph(const std::string& inner) { return "<w:p>" + inner + "</w:p>"; }
 std::string run(const std::string& inner) { return "<w:r>" + inner + "</w:r>"; }
 
-class DocxReader : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::lock_guard lock(results_lock);
-    resultdic.clear();
-  }
-  std::string write(const std::string& name, const PackageParts& parts) {
-    return testing::write_package_file(dir_ / name, parts);
-  }
-  const HitRecord* record(const std::string& path) {
-    std::lock_guard lock(results_lock);
-    return resultdic.find(path);
-  }
-  testing::TempDir dir_;
-};
+class DocxReader : public testing::ReaderTest {};
 
 struct TextCase {
   const char* name;

@@ -19,6 +19,7 @@
 #include "engine/readers/pdf_document.h"
 #include "engine/text.h"
 #include "tests/support/pdf_writer.h"
+#include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
@@ -40,22 +41,12 @@ std::string shown(const FileOutcome& outcome) {
   return ::testing::AssertionFailure() << "got " << shown(actual) << ", want " << shown(expected);
 }
 
-class PdfReader : public ::testing::Test {
+class PdfReader : public testing::ReaderTest {
  protected:
-  void SetUp() override {
-    std::lock_guard<std::mutex> lock(results_lock);
-    resultdic.clear();
-  }
-  static HitRecord record_of(const std::string& path) {
-    std::lock_guard<std::mutex> lock(results_lock);
-    const HitRecord* record = resultdic.find(path);
-    return record ? *record : HitRecord{"<none>", "", ""};
-  }
   static FileOutcome failure(const std::string& path, const std::string& message) {
     return FileOutcome::error_line("Fehler beim Lesen " + path + ": " + message);
   }
   static std::string fixture(const std::string& name) { return testing::fixtures_dir() + "/pdf/" + name; }
-  TempDir dir_;
 };
 
 // Runs of one line each, 14 points apart from the top of the page down.

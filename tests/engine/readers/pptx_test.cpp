@@ -8,6 +8,7 @@
 #include "engine/hit_records.h"
 #include "engine/readers/pptx_shapes.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
@@ -132,21 +133,7 @@ TEST(PptxShapeText, OtherPrefixesReadTheSame) {
   EXPECT_EQ(pptx_shape_texts_from_xml(xml, "/s.xml"), SlideTexts{"Hallo\v\n"});
 }
 
-class PptxReader : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::lock_guard lock(results_lock);
-    resultdic.clear();
-  }
-  std::string write(const std::string& name, const PackageParts& parts) {
-    return testing::write_package_file(dir_ / name, parts);
-  }
-  const HitRecord* record(const std::string& path) {
-    std::lock_guard lock(results_lock);
-    return resultdic.find(path);
-  }
-  testing::TempDir dir_;
-};
+class PptxReader : public testing::ReaderTest {};
 
 TEST_F(PptxReader, SlidesInListOrderNotFileNameOrder) {
   // The list names slide2.xml first; its title holds the term, and so does the text box of slide1.xml.

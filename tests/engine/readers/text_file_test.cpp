@@ -17,6 +17,7 @@
 #include "engine/hit_records.h"
 #include "engine/text.h"
 #include "tests/support/access_checks.h"
+#include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
@@ -24,19 +25,7 @@ namespace {
 
 using testing::TempDir;
 
-class TextFileReader : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::lock_guard<std::mutex> lock(results_lock);
-    resultdic.clear();
-  }
-  static HitRecord record_of(const std::string& path) {
-    std::lock_guard<std::mutex> lock(results_lock);
-    const HitRecord* record = resultdic.find(path);
-    return record ? *record : HitRecord{"<none>", "", ""};
-  }
-  TempDir dir_;
-};
+class TextFileReader : public testing::ReaderTest {};
 
 TEST_F(TextFileReader, ReadsEncodingsByTheirBytes) {
   struct Case {
