@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/x_display.h"
 
 extern char** environ;
@@ -65,18 +66,7 @@ class Child {
   }
 
   // The exit status, or -1 when the process has not ended within `timeout`.
-  int wait_for_exit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
-  }
+  int wait_for_exit(std::chrono::milliseconds timeout) { return wait_for_child_exit(pid_, timeout); }
 
   std::string read_stderr() {
     std::string out;

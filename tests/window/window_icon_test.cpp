@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/x_pixels.h"
 #include "tests/support/temp_dir.h"
 
@@ -70,18 +71,7 @@ class Started {
   bool running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
   // The exit status, or -1 when the program has not ended within `timeout`.
-  int wait_for_exit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
-  }
+  int wait_for_exit(std::chrono::milliseconds timeout) { return wait_for_child_exit(pid_, timeout); }
 
  private:
   pid_t pid_ = -1;
