@@ -17,7 +17,7 @@
 
 #include "engine/file_bytes.h"
 #include "engine/file_search.h"
-#include "engine/readers/pdf_document.h"
+#include "engine/readers/pdf/document.h"
 #include "engine/readers/readers.h"
 #include "engine/search_run.h"
 #include "tests/support/pdf_writer.h"

@@ -12,8 +12,8 @@
 
 #include "engine/file_bytes.h"
 #include "engine/readers/readers.h"
-#include "engine/readers/xls_biff.h"
-#include "engine/readers/xls_compound.h"
+#include "engine/readers/xls/biff.h"
+#include "engine/readers/xls/compound.h"
 #include "tests/support/biff_builder.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/text.h"
+#include "engine/lower_case.h"
+#include "engine/utf8.h"
 
 namespace tessalin {
 namespace {

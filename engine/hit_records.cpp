@@ -1,7 +1,7 @@
 // The result dictionary and the context form of hit records.
 #include "engine/hit_records.h"
 
-#include "engine/text.h"
+#include "engine/utf8.h"
 
 namespace tessalin {
 

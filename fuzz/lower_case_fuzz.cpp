@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/text.h"
+#include "engine/lower_case.h"
+#include "engine/utf8.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 
 #include "engine/automation/code_points.h"
 #include "engine/automation/office_text.h"
-#include "engine/text.h"
+#include "engine/lower_case.h"
+#include "engine/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::u16string units;

@@ -5,9 +5,9 @@
 #include <exception>
 #include <string_view>
 
-#include "engine/readers/xlsx_shared_strings.h"
-#include "engine/readers/xlsx_sheet.h"
-#include "engine/readers/xlsx_styles.h"
+#include "engine/readers/xlsx/shared_strings.h"
+#include "engine/readers/xlsx/sheet.h"
+#include "engine/readers/xlsx/styles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

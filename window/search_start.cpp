@@ -11,7 +11,8 @@
 #include <thread>
 
 #include "engine/hit_records.h"
-#include "engine/text.h"
+#include "engine/lower_case.h"
+#include "engine/utf8.h"
 #include "window/main_window.h"
 #include "window/result_handler.h"
 #include "window/result_queue.h"

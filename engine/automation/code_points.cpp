@@ -2,7 +2,7 @@
 #include "engine/automation/code_points.h"
 
 #include "engine/automation/automation.h"
-#include "engine/text.h"
+#include "engine/utf8.h"
 
 namespace tessalin::automation {
 namespace {

@@ -6,7 +6,8 @@
 #include <stdexcept>
 
 #include "engine/automation/code_points.h"
-#include "engine/text.h"
+#include "engine/lower_case.h"
+#include "engine/utf8.h"
 
 namespace tessalin {
 

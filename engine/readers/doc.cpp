@@ -12,7 +12,7 @@
 #include "engine/automation/office_text.h"
 #include "engine/hit_records.h"
 #include "engine/readers/readers.h"
-#include "engine/text.h"
+#include "engine/lower_case.h"
 
 namespace tessalin {
 namespace {

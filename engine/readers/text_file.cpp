@@ -5,7 +5,7 @@
 #include "engine/hit_records.h"
 #include "engine/platform/ansi_code_page.h"
 #include "engine/readers/readers.h"
-#include "engine/text.h"
+#include "engine/lower_case.h"
 
 namespace tessalin {
 

@@ -1,6 +1,6 @@
 // .xls documents: old binary workbooks (a compound document or a bare BIFF stream). Text units are
 // the cells of each worksheet, in workbook order and row order.
-#include "engine/readers/xls.h"
+#include "engine/readers/xls/search.h"
 
 #include <array>
 #include <charconv>
@@ -13,9 +13,9 @@
 #include "engine/float_text.h"
 #include "engine/hit_records.h"
 #include "engine/readers/readers.h"
-#include "engine/readers/xls_biff.h"
-#include "engine/readers/xls_compound.h"
-#include "engine/text.h"
+#include "engine/readers/xls/biff.h"
+#include "engine/readers/xls/compound.h"
+#include "engine/lower_case.h"
 
 namespace tessalin {
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/hit_records.h"
 #include "engine/ooxml/xml.h"
 #include "engine/readers/readers.h"
-#include "engine/readers/xlsx_search.h"
-#include "engine/text.h"
+#include "engine/readers/xlsx/search.h"
+#include "engine/lower_case.h"
 
 namespace tessalin {
 

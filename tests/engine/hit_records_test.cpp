@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/text.h"
+#include "engine/lower_case.h"
 
 namespace tessalin {
 namespace {

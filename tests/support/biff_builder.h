@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/text.h"
+#include "engine/utf8.h"
 
 namespace tessalin::testing::biff {
 

@@ -6,7 +6,7 @@
 
 #include "engine/file_search.h"
 #include "engine/hit_records.h"
-#include "engine/readers/docx_paragraphs.h"
+#include "engine/readers/docx/paragraphs.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/file_bytes.h"
-#include "engine/readers/docx_paragraphs.h"
-#include "engine/readers/pptx_shapes.h"
+#include "engine/readers/docx/paragraphs.h"
+#include "engine/readers/pptx/shapes.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {

@@ -6,7 +6,7 @@
 
 #include "engine/file_search.h"
 #include "engine/hit_records.h"
-#include "engine/readers/pptx_shapes.h"
+#include "engine/readers/pptx/shapes.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/file_bytes.h"
-#include "engine/readers/xls_biff.h"
-#include "engine/readers/xls_compound.h"
+#include "engine/readers/xls/biff.h"
+#include "engine/readers/xls/compound.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {

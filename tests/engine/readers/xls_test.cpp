@@ -1,6 +1,6 @@
 // The .xls reader through the file search: terms found in cells of real workbooks, the spreadsheet
 // record, and failures as the file search's error line.
-#include "engine/readers/xls.h"
+#include "engine/readers/xls/search.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "engine/file_search.h"
 #include "engine/float_text.h"
 #include "engine/hit_records.h"
-#include "engine/readers/xls_biff.h"
-#include "engine/readers/xls_compound.h"
+#include "engine/readers/xls/biff.h"
+#include "engine/readers/xls/compound.h"
 #include "tests/support/biff_builder.h"
 #include "tests/support/temp_dir.h"
 

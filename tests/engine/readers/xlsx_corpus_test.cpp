@@ -17,7 +17,7 @@
 
 #include "engine/file_bytes.h"
 #include "engine/readers/readers.h"
-#include "engine/readers/xlsx_workbook.h"
+#include "engine/readers/xlsx/workbook.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {

@@ -17,7 +17,7 @@
 #include "engine/file_search.h"
 #include "engine/hit_records.h"
 #include "engine/readers/readers.h"
-#include "engine/readers/xlsx_search.h"
+#include "engine/readers/xlsx/search.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_dir.h"
 

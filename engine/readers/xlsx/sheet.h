@@ -1,0 +1,72 @@
+// A worksheet's rows, streamed one at a time, each cell's value already turned into its text.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/readers/xlsx/values.h"
+#include "engine/ooxml/xml_stream.h"
+
+namespace tessalin {
+
+// One cell of a row that holds a value (a position without a value has no entry).
+struct SheetCell {
+  std::uint64_t column = 0;  // from 1
+  std::string text;          // before lower-casing; never empty
+};
+
+struct SheetRow {
+  std::uint64_t number = 0;  // from 1
+  std::vector<SheetCell> cells;
+};
+
+// Reads the rows of a worksheet part. When the part records its used range (dimension), rows below
+// the range's last row are not read and cells right of its last column are dropped unread. Every
+// other cell of a row is turned into its text when the row is read, so an unreadable value fails
+// the whole row. A row stored without cells, or not stored at all, gives no cells.
+class SheetRows {
+ public:
+  // `formats`: the number format kind of each cell format; the source must outlive the rows.
+  SheetRows(ByteSource& source, std::string part_name, const std::vector<NumberFormatKind>& formats,
+            const CellContext& context);
+
+  // The next stored row into `row`; false after the last. Throws std::runtime_error when the part
+  // cannot be parsed or a value cannot be read.
+  bool next_row(SheetRow& row);
+
+  // The used range's last row and column, or the largest values when the part records none.
+  std::uint64_t last_row() const { return last_row_; }
+  std::uint64_t last_column() const { return last_column_; }
+
+ private:
+  bool find_sheet_data();
+  void read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, std::uint64_t& column);
+  NumberFormatKind format_of(const std::string& style) const;
+
+  XmlStream stream_;
+  std::string part_name_;
+  const std::vector<NumberFormatKind>& formats_;
+  const CellContext& context_;
+  std::uint64_t last_row_ = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t last_column_ = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t previous_row_ = 0;
+  bool started_ = false;
+  bool finished_ = false;
+  // Scratch space reused from cell to cell.
+  std::string type_;
+  std::string style_;
+  std::string reference_;
+  std::string value_;
+};
+
+// Column and row of a cell reference such as "AB12" (letters of either case, then digits); 0 for
+// a part that is missing or unreadable. Saturates instead of overflowing.
+struct CellReference {
+  std::uint64_t column = 0;
+  std::uint64_t row = 0;
+};
+CellReference parse_cell_reference(std::string_view reference);
+
+}  // namespace tessalin
