@@ -1,10 +1,10 @@
 // The suffix dispatch and the failure handler around every reader.
 #include "engine/file_search.h"
 
-#include <cxxabi.h>
-
 #include <exception>
 #include <stdexcept>
+
+#include "engine/ordinary_failure.h"
 
 namespace tessalin {
 namespace {
@@ -47,15 +47,8 @@ FileOutcome error_line(const std::string& file_path, const char* message) {
 }  // namespace
 
 FileOutcome search_string_in_file(const std::string& file_path, const std::string& search_string) {
-  try {
-    return dispatch(file_path, search_string);
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (const std::exception& failure) {
-    return error_line(file_path, failure.what());
-  } catch (...) {
-    return error_line(file_path, "");
-  }
+  return on_ordinary_failure([&] { return dispatch(file_path, search_string); },
+                             [&](const char* message) { return error_line(file_path, message); });
 }
 
 Reader* replace_reader(std::string_view suffix, Reader* reader) {

@@ -1,9 +1,9 @@
 // The worker threads of the pool.
 #include "engine/thread_pool.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
+
+#include "engine/ordinary_failure.h"
 
 namespace tessalin {
 
@@ -68,13 +68,8 @@ std::size_t ThreadPool::worker_count() const {
 }
 
 void ThreadPool::swallow_ordinary_failure(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (...) {
-    // An ordinary failure of a completion callback is not shown anywhere.
-  }
+  // An ordinary failure of a completion callback is not shown anywhere.
+  ignoring_ordinary_failure(body);
 }
 
 }  // namespace tessalin

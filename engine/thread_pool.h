@@ -7,8 +7,6 @@
 // cancellation is never swallowed. The pool knows nothing of documents.
 #pragma once
 
-#include <cxxabi.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -19,6 +17,8 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "engine/ordinary_failure.h"
 
 namespace tessalin {
 
@@ -111,13 +111,8 @@ template <typename T, typename F>
 void ThreadPool::run_task(Task<T>& task, F& call) {
   std::optional<T> result;
   std::exception_ptr failure;
-  try {
-    result.emplace(call());
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  on_ordinary_failure([&] { result.emplace(call()); },
+                      [&](const char*) { failure = std::current_exception(); });
   std::vector<typename Task<T>::Callback> callbacks;
   {
     std::lock_guard<std::mutex> lock(task.mutex_);

@@ -1,8 +1,6 @@
 // start_search and the ticks of process_results: the whole road of a search on the main thread.
 #include "window/search_start.h"
 
-#include <cxxabi.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -12,6 +10,7 @@
 
 #include "engine/hit_records.h"
 #include "engine/lower_case.h"
+#include "engine/ordinary_failure.h"
 #include "engine/utf8.h"
 #include "window/main_window.h"
 #include "window/result_handler.h"
@@ -71,15 +70,11 @@ void process_results(Tcl_Interp* interp, long id) {
 // but on the error output.
 void run_search_thread(std::vector<std::string> files, std::string search_string,
                        std::shared_ptr<ResultHandler> handler, SearchTaskBody* body) {
-  try {
-    body(files, search_string, [handler](const FileTask& future) { handler->callback(future); });
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "search thread: %s\n", failure.what());
-  } catch (...) {
-    std::fputs("search thread: unknown failure\n", stderr);
-  }
+  on_ordinary_failure(
+      [&] { body(files, search_string, [handler](const FileTask& future) { handler->callback(future); }); },
+      [](const char* message) {
+        std::fprintf(stderr, "search thread: %s\n", *message ? message : "unknown failure");
+      });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/automation/code_points.h"
 
 #include "engine/automation/automation.h"
+#include "engine/utf16.h"
 #include "engine/utf8.h"
 
 namespace tessalin::automation {
@@ -15,16 +16,7 @@ bool is_encodable(char32_t c) { return c <= 0x10FFFF && !is_surrogate(c); }
 std::u32string code_points_from_utf16(std::u16string_view units) {
   std::u32string out;
   out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      out.push_back(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      out.push_back(u);
-    }
-  }
+  for_each_utf16_code_point(units, [&out](char32_t c) { out.push_back(c); });
   return out;
 }
 

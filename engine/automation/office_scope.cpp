@@ -1,29 +1,18 @@
 // The office scope: ProgID probe, opening, pauses and the guarded clean-up.
 #include "engine/automation/office_scope.h"
 
-#include <cxxabi.h>
-
 #include <chrono>
 #include <exception>
 #include <thread>
 #include <utility>
+
+#include "engine/ordinary_failure.h"
 
 namespace tessalin {
 namespace {
 
 using automation::Object;
 using automation::Value;
-
-// Runs `step`, swallowing every failure but thread cancellation.
-template <typename F>
-void guarded(F&& step) {
-  try {
-    step();
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (...) {
-  }
-}
 
 void sleep_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -64,7 +53,7 @@ OfficeServices replace_office_services(OfficeServices services) {
 OfficeScope::OfficeScope(const OfficeApplication& application)
     : application_(application), services_(office_services()) {
   // Where the thread cannot be prepared every creation fails, and the probe reports it.
-  guarded([&] { initialised_ = services_.classes->initialise_thread(); });
+  ignoring_ordinary_failure([&] { initialised_ = services_.classes->initialise_thread(); });
 }
 
 OfficeScope::~OfficeScope() {
@@ -80,7 +69,7 @@ void OfficeScope::pause() { services_.pause(kAutomationPause); }
 void OfficeScope::probe() {
   for (std::string_view prog_id : application_.versions) {
     bool hidden = false;
-    guarded([&] {
+    ignoring_ordinary_failure([&] {
       Object created = services_.classes->create(prog_id);
       if (!created) return;
       // An earlier instance that could not be hidden is released here, without Quit.
@@ -96,16 +85,14 @@ std::optional<FileOutcome> OfficeScope::open(const std::string& file_path) {
   probe();
   if (!instance_) return FileOutcome::error_line(std::string(application_.no_application_line));
   pause();
-  try {
-    const Object collection = instance_.get(application_.collection).as_object();
-    document_ = collection.call("Open", {Value::text_utf8(file_path)}).as_object();
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (const std::exception& failure) {
-    return open_line(file_path, failure.what());
-  } catch (...) {
-    return open_line(file_path, "");
-  }
+  const std::optional<FileOutcome> failed = on_ordinary_failure(
+      [&]() -> std::optional<FileOutcome> {
+        const Object collection = instance_.get(application_.collection).as_object();
+        document_ = collection.call("Open", {Value::text_utf8(file_path)}).as_object();
+        return std::nullopt;
+      },
+      [&](const char* message) -> std::optional<FileOutcome> { return open_line(file_path, message); });
+  if (failed) return failed;
   pause();
   return std::nullopt;
 }
@@ -114,7 +101,7 @@ void OfficeScope::clean_up() {
   if (cleaned_up_) return;
   cleaned_up_ = true;
   if (document_) {
-    guarded([&] {
+    ignoring_ordinary_failure([&] {
       if (application_.close_with_save_changes_false) {
         document_.call("Close", {}, {{"SaveChanges", Value::boolean(false)}});
       } else {
@@ -124,7 +111,7 @@ void OfficeScope::clean_up() {
     });
   }
   if (instance_) {
-    guarded([&] {
+    ignoring_ordinary_failure([&] {
       instance_.call("Quit");
       pause();
     });
@@ -133,7 +120,7 @@ void OfficeScope::clean_up() {
   instance_ = Object();
   if (initialised_) {
     initialised_ = false;
-    guarded([&] { services_.classes->uninitialise_thread(); });
+    ignoring_ordinary_failure([&] { services_.classes->uninitialise_thread(); });
   }
 }
 

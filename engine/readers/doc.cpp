@@ -1,6 +1,5 @@
 // .doc documents, read through a Word instance of the file search's own. The one text unit is the
 // whole document text, taken by the first of four text methods that gives a non-empty text.
-#include <cxxabi.h>
 
 #include <exception>
 #include <memory>
@@ -11,8 +10,9 @@
 #include "engine/automation/office_scope.h"
 #include "engine/automation/office_text.h"
 #include "engine/hit_records.h"
-#include "engine/readers/readers.h"
 #include "engine/lower_case.h"
+#include "engine/ordinary_failure.h"
+#include "engine/readers/readers.h"
 
 namespace tessalin {
 namespace {
@@ -61,13 +61,9 @@ constexpr TextMethod kTextMethods[] = {content_text, range_text, content_range_t
 // The first non-empty text the methods give, or nothing; a failing method is passed over.
 std::optional<std::u32string> document_text(const Object& doc) {
   for (TextMethod method : kTextMethods) {
-    try {
-      std::u32string text = method(doc);
-      if (!text.empty()) return text;
-    } catch (abi::__forced_unwind&) {
-      throw;
-    } catch (...) {
-    }
+    std::u32string text;
+    ignoring_ordinary_failure([&] { text = method(doc); });
+    if (!text.empty()) return text;
   }
   return std::nullopt;
 }
@@ -76,16 +72,12 @@ FileOutcome read_open_document(const Object& doc, const std::string& file_path,
                                const std::string& search_string) {
   const std::optional<std::u32string> full_text = document_text(doc);
   if (!full_text) return FileOutcome::error_line("Fehler beim Lesen des Inhalts von " + file_path);
-  std::string lower_text;
-  try {
-    lower_text = lower_office_text(*full_text);
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (...) {
-    return FileOutcome::error_line("Fehler beim Verarbeiten des Textes von " + file_path);
-  }
-  if (!contains_term(lower_text, search_string)) return FileOutcome::nothing();
-  result_add_to_dic(search_string, file_path, lower_text, resultdic);
+  const std::optional<std::string> lower_text =
+      on_ordinary_failure([&] { return std::optional<std::string>(lower_office_text(*full_text)); },
+                          [](const char*) { return std::optional<std::string>(); });
+  if (!lower_text) return FileOutcome::error_line("Fehler beim Verarbeiten des Textes von " + file_path);
+  if (!contains_term(*lower_text, search_string)) return FileOutcome::nothing();
+  result_add_to_dic(search_string, file_path, *lower_text, resultdic);
   return FileOutcome::hit(file_path);
 }
 
@@ -93,19 +85,13 @@ FileOutcome read_open_document(const Object& doc, const std::string& file_path,
 
 FileOutcome read_doc(const std::string& file_path, const std::string& search_string) {
   OfficeScope scope(kWordApplication);
-  FileOutcome outcome = FileOutcome::nothing();
-  try {
-    if (std::optional<FileOutcome> own = scope.open(file_path)) {
-      outcome = std::move(*own);
-    } else {
-      outcome = read_open_document(scope.document(), file_path, search_string);
-    }
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (...) {
-    // Unlike the .ppt line, this one carries no message.
-    outcome = FileOutcome::error_line("Fehler beim Verarbeiten von " + file_path);
-  }
+  FileOutcome outcome = on_ordinary_failure(
+      [&] {
+        std::optional<FileOutcome> own = scope.open(file_path);
+        return own ? std::move(*own) : read_open_document(scope.document(), file_path, search_string);
+      },
+      // Unlike the .ppt line, this one carries no message.
+      [&](const char*) { return FileOutcome::error_line("Fehler beim Verarbeiten von " + file_path); });
   scope.clean_up();
   return outcome;
 }

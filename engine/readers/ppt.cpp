@@ -1,6 +1,5 @@
 // .ppt presentations, read through a PowerPoint instance of the file search's own. A text unit is
 // the stripped text of one shape, slide by slide, shape by shape, as the collections yield them.
-#include <cxxabi.h>
 
 #include <exception>
 #include <memory>
@@ -11,8 +10,9 @@
 #include "engine/automation/office_scope.h"
 #include "engine/automation/office_text.h"
 #include "engine/hit_records.h"
-#include "engine/readers/readers.h"
 #include "engine/lower_case.h"
+#include "engine/ordinary_failure.h"
+#include "engine/readers/readers.h"
 
 namespace tessalin {
 namespace {
@@ -26,17 +26,15 @@ bool shape_holds_term(const Object& shape, const std::string& file_path, const s
   if (!shape.get("HasTextFrame").is_true()) return false;
   const Object text_frame = shape.get("TextFrame").as_object();
   if (!text_frame.get("HasText").is_true()) return false;
-  try {
-    const Value text = text_frame.get("TextRange").as_object().get("Text");
-    const std::string lower_text = lower_office_text(strip_office_text(text.as_text()));
-    if (!contains_term(lower_text, search_string)) return false;
-    result_add_to_dic(search_string, file_path, lower_text, resultdic);
-    return true;
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (...) {
-    return false;
-  }
+  return on_ordinary_failure(
+      [&] {
+        const Value text = text_frame.get("TextRange").as_object().get("Text");
+        const std::string lower_text = lower_office_text(strip_office_text(text.as_text()));
+        if (!contains_term(lower_text, search_string)) return false;
+        result_add_to_dic(search_string, file_path, lower_text, resultdic);
+        return true;
+      },
+      [](const char*) { return false; });
 }
 
 FileOutcome read_open_presentation(const Object& ppt, const std::string& file_path,
@@ -62,20 +60,12 @@ FileOutcome processing_line(const std::string& file_path, const char* message) {
 
 FileOutcome read_ppt(const std::string& file_path, const std::string& search_string) {
   OfficeScope scope(kPowerPointApplication);
-  FileOutcome outcome = FileOutcome::nothing();
-  try {
-    if (std::optional<FileOutcome> own = scope.open(file_path)) {
-      outcome = std::move(*own);
-    } else {
-      outcome = read_open_presentation(scope.document(), file_path, search_string);
-    }
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (const std::exception& failure) {
-    outcome = processing_line(file_path, failure.what());
-  } catch (...) {
-    outcome = processing_line(file_path, "");
-  }
+  FileOutcome outcome = on_ordinary_failure(
+      [&] {
+        std::optional<FileOutcome> own = scope.open(file_path);
+        return own ? std::move(*own) : read_open_presentation(scope.document(), file_path, search_string);
+      },
+      [&](const char* message) { return processing_line(file_path, message); });
   scope.clean_up();
   return outcome;
 }

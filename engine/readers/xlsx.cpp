@@ -1,15 +1,15 @@
 // .xlsx workbooks: every sheet in workbook order, row by row, cell by cell; each cell's text is a
 // text unit, and a hit is recorded with the name of its sheet.
-#include <cxxabi.h>
 
 #include <exception>
 
 #include "engine/file_bytes.h"
 #include "engine/hit_records.h"
+#include "engine/lower_case.h"
 #include "engine/ooxml/xml.h"
+#include "engine/ordinary_failure.h"
 #include "engine/readers/readers.h"
 #include "engine/readers/xlsx/search.h"
-#include "engine/lower_case.h"
 
 namespace tessalin {
 
@@ -58,16 +58,12 @@ FileOutcome search_workbook(const std::string& file_path, const std::string& sea
 FileOutcome read_xlsx(const std::string& file_path, const std::string& search_string) {
   // The library's warnings are off for the whole process from here on (outside the handler below).
   ooxml::silence_xml_errors();
-  try {
-    XlsxWorkbook workbook(read_file_bytes(file_path));
-    return search_workbook(file_path, search_string, workbook);
-  } catch (abi::__forced_unwind&) {
-    throw;
-  } catch (const std::exception& failure) {
-    return FileOutcome::error_line(workbook_error_line(file_path, failure.what()));
-  } catch (...) {
-    return FileOutcome::error_line(workbook_error_line(file_path, ""));
-  }
+  return on_ordinary_failure(
+      [&] {
+        XlsxWorkbook workbook(read_file_bytes(file_path));
+        return search_workbook(file_path, search_string, workbook);
+      },
+      [&](const char* message) { return FileOutcome::error_line(workbook_error_line(file_path, message)); });
 }
 
 }  // namespace tessalin

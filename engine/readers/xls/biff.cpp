@@ -10,7 +10,7 @@
 
 #include "engine/float_text.h"
 #include "engine/readers/xls/code_page.h"
-#include "engine/utf8.h"
+#include "engine/utf16.h"
 
 namespace tessalin {
 namespace {
@@ -100,45 +100,6 @@ class RecordReader {
   std::size_t position_;
 };
 
-// Appends UTF-16 code units as UTF-8; a lone surrogate becomes U+FFFD.
-class Utf16Sink {
- public:
-  explicit Utf16Sink(std::string& out) : out_(out) {}
-  ~Utf16Sink() { finish(); }
-
-  void put(char16_t unit) {
-    if (unit < 0x80 && high_ == 0) {
-      out_.push_back(static_cast<char>(unit));
-      return;
-    }
-    if (high_ != 0) {
-      if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        append_utf8(out_, 0x10000 + ((static_cast<char32_t>(high_) - 0xD800) << 10) + (unit - 0xDC00));
-        high_ = 0;
-        return;
-      }
-      append_utf8(out_, 0xFFFD);
-      high_ = 0;
-    }
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      high_ = unit;
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      append_utf8(out_, 0xFFFD);
-    } else {
-      append_utf8(out_, unit);
-    }
-  }
-
-  void finish() {
-    if (high_ != 0) append_utf8(out_, 0xFFFD);
-    high_ = 0;
-  }
-
- private:
-  std::string& out_;
-  char16_t high_ = 0;
-};
-
 // Reads across a record and its CONTINUE records. Plain bytes run on from one record into the
 // next; the characters of a string that are split start the next record with a new flags byte.
 class SegmentedReader {
@@ -188,8 +149,8 @@ class SegmentedReader {
 
  private:
   void characters(std::size_t count, bool wide, std::string& out) {
-    out.reserve(count);
-    Utf16Sink sink(out);
+    std::u16string units;
+    units.reserve(count);
     while (count > 0) {
       if (position_ == current().size()) {
         // The characters go on in the next record, which starts with their flags byte.
@@ -206,13 +167,15 @@ class SegmentedReader {
       if (available == 0) damaged(record_.id, record_.offset);
       const std::size_t take = std::min(count, available);
       if (wide) {
-        for (std::size_t i = 0; i < take; ++i) sink.put(u16(segment, position_ + 2 * i));
+        for (std::size_t i = 0; i < take; ++i) units.push_back(u16(segment, position_ + 2 * i));
       } else {
-        for (std::size_t i = 0; i < take; ++i) sink.put(static_cast<unsigned char>(segment[position_ + i]));
+        for (std::size_t i = 0; i < take; ++i)
+          units.push_back(static_cast<unsigned char>(segment[position_ + i]));
       }
       position_ += take * width;
       count -= take;
     }
+    append_utf16_as_utf8(out, units);
   }
 
   std::string_view current() const {
