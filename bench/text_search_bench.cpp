@@ -24,9 +24,10 @@ using namespace tessalin;
 
 namespace {
 
-const char* const kWords[] = {"Straße", "Müller", "größer", "Bäckerei", "über", "Öffnung", "und", "der",
-                              "die", "das", "Haus", "Köln", "schön", "Grüße", "Verkehr", "Zeitung",
-                              "Arbeit", "fünf", "Wasser", "Jahr", "für", "nicht", "Mädchen", "heißt"};
+const char* const kWords[] = {"Straße", "Müller", "größer",  "Bäckerei", "über",    "Öffnung",
+                              "und",    "der",    "die",     "das",      "Haus",    "Köln",
+                              "schön",  "Grüße",  "Verkehr", "Zeitung",  "Arbeit",  "fünf",
+                              "Wasser", "Jahr",   "für",     "nicht",    "Mädchen", "heißt"};
 
 std::string german_text(std::size_t bytes, unsigned seed) {
   std::mt19937 rng(seed);
@@ -132,7 +133,11 @@ void BM_FolderReadFloor(benchmark::State& state) {
     std::atomic<std::size_t> bytes = 0;
     {
       ThreadPool pool;
-      for (const std::string& f : files) pool.submit([&] { bytes += read_file_bytes(f).size(); return 0; });
+      for (const std::string& f : files)
+        pool.submit([&] {
+          bytes += read_file_bytes(f).size();
+          return 0;
+        });
     }
     benchmark::DoNotOptimize(bytes.load());
   }

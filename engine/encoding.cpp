@@ -109,7 +109,8 @@ std::string hex_bytes(const char* bytes, std::size_t n) {
   return out;
 }
 
-[[noreturn]] void invalid_byte(std::string_view bytes, std::size_t pos, std::size_t len, const std::string& enc) {
+[[noreturn]] void invalid_byte(std::string_view bytes, std::size_t pos, std::size_t len,
+                               const std::string& enc) {
   if (pos >= bytes.size()) pos = bytes.size() ? bytes.size() - 1 : 0;
   if (len == 0 || pos + len > bytes.size()) len = bytes.size() - pos;
   throw std::runtime_error("ungültige Bytefolge " + hex_bytes(bytes.data() + pos, len) + " an Position " +
@@ -210,7 +211,7 @@ std::string detect_encoding(std::string_view bytes) {
   if (const char* wide = wide_encoding_without_bom(bytes)) return wide;
   if (is_valid_utf8(bytes)) return is_ascii(bytes) ? "ASCII" : "UTF-8";
   std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
-                                                                                     uchardet_delete);
+                                                                                    uchardet_delete);
   if (!detector) throw std::bad_alloc();
   // In pieces: the detector keeps byte counts in narrower integers than the file's size.
   constexpr std::size_t kPiece = std::size_t{1} << 28;

@@ -1,8 +1,6 @@
 // Whole-file reads that refuse what is not a regular file.
 #include "engine/file_bytes.h"
 
-#include "engine/platform/memory_hint.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "engine/platform/memory_hint.h"
 
 namespace tessalin {
 namespace {

@@ -37,7 +37,8 @@ std::string float_text(double value) {
   if (point <= 0) {
     out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
   } else if (static_cast<std::size_t>(point) < digits.size()) {
-    out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    out += digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           digits.substr(static_cast<std::size_t>(point));
   } else {
     out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0') + ".0";
   }

@@ -1,23 +1,22 @@
 // Lower-casing with ICU's root-locale full mapping and a table-driven fast path, and the matching rule.
 #include "engine/lower_case.h"
 
-#include "engine/utf8.h"
-
-#include "engine/platform/memory_hint.h"
-
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
+
+#include "engine/platform/memory_hint.h"
+#include "engine/utf8.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstring>
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace tessalin {
 namespace {
@@ -244,7 +243,7 @@ bool lower_into(std::string_view s, std::string& out) {
     if (w + bytes > out.size()) out.resize(std::max(w + bytes, out.size() + out.size() / 2));
   };
   std::size_t i = 0;
-  std::size_t floor = 0;  // nothing before this input position is lower-cased again
+  std::size_t floor = 0;          // nothing before this input position is lower-cased again
   std::size_t careful_until = 0;  // after a block that needed care, go byte by byte up to here
   while (i < n) {
     if (i >= careful_until) {
@@ -302,7 +301,8 @@ bool to_lower_if_valid_utf8(std::string_view text, std::string& out) { return lo
 
 bool contains_term(std::string_view lowered_unit, std::string_view search_string) {
   if (search_string.empty()) return true;
-  return ::memmem(lowered_unit.data(), lowered_unit.size(), search_string.data(), search_string.size()) != nullptr;
+  return ::memmem(lowered_unit.data(), lowered_unit.size(), search_string.data(), search_string.size()) !=
+         nullptr;
 }
 
 }  // namespace tessalin

@@ -120,8 +120,8 @@ struct Utf8Automaton {
     // 9 F0, 10 F1-F3, 11 F4.
     std::array<std::array<std::uint8_t, 12>, 9> next{};
     for (auto& r : next) r.fill(kReject);
-    next[kAccept] = {kAccept, kReject, kReject, kReject, kReject, kCont1,
-                     kAfterE0, kCont2, kAfterED, kAfterF0, kCont3, kAfterF4};
+    next[kAccept] = {kAccept,  kReject, kReject,  kReject,  kReject, kCont1,
+                     kAfterE0, kCont2,  kAfterED, kAfterF0, kCont3,  kAfterF4};
     for (int c : {1, 2, 3}) {
       next[kCont1][c] = kAccept;
       next[kCont2][c] = kCont1;
@@ -133,18 +133,30 @@ struct Utf8Automaton {
     next[kAfterF4][1] = kCont2;
     for (int b = 0; b < 256; ++b) {
       int c = 4;
-      if (b < 0x80) c = 0;
-      else if (b < 0x90) c = 1;
-      else if (b < 0xA0) c = 2;
-      else if (b < 0xC0) c = 3;
-      else if (b < 0xC2) c = 4;
-      else if (b < 0xE0) c = 5;
-      else if (b == 0xE0) c = 6;
-      else if (b == 0xED) c = 8;
-      else if (b < 0xF0) c = 7;
-      else if (b == 0xF0) c = 9;
-      else if (b < 0xF4) c = 10;
-      else if (b == 0xF4) c = 11;
+      if (b < 0x80)
+        c = 0;
+      else if (b < 0x90)
+        c = 1;
+      else if (b < 0xA0)
+        c = 2;
+      else if (b < 0xC0)
+        c = 3;
+      else if (b < 0xC2)
+        c = 4;
+      else if (b < 0xE0)
+        c = 5;
+      else if (b == 0xE0)
+        c = 6;
+      else if (b == 0xED)
+        c = 8;
+      else if (b < 0xF0)
+        c = 7;
+      else if (b == 0xF0)
+        c = 9;
+      else if (b < 0xF4)
+        c = 10;
+      else if (b == 0xF4)
+        c = 11;
       for (int state = 0; state < 9; ++state) {
         row[b] |= static_cast<std::uint64_t>(next[state][c] * 6) << (state * 6);
       }
@@ -165,7 +177,8 @@ const Utf8Automaton& utf8_automaton() {
 bool two_byte_text_block(const unsigned char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   // Signed comparisons: C2..DF are -62..-33, continuation bytes 80..BF are -128..-65.
-  const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));
+  const __m128i lead =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));
   const __m128i trail = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
   const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
   const __m128i bad = _mm_or_si128(_mm_xor_si128(trail, _mm_slli_si128(lead, 1)),

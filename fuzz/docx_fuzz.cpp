@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/readers/docx/paragraphs.h"
 #include "engine/lower_case.h"
+#include "engine/readers/docx/paragraphs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/readers/pdf/document.h"
 #include "engine/lower_case.h"
+#include "engine/readers/pdf/document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/readers/pptx/shapes.h"
 #include "engine/lower_case.h"
+#include "engine/readers/pptx/shapes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);

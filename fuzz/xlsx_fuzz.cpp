@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
-#include "engine/readers/xlsx/workbook.h"
 #include "engine/lower_case.h"
+#include "engine/readers/xlsx/workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

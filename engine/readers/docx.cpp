@@ -5,9 +5,9 @@
 
 #include "engine/file_bytes.h"
 #include "engine/hit_records.h"
+#include "engine/lower_case.h"
 #include "engine/readers/docx/paragraphs.h"
 #include "engine/readers/readers.h"
-#include "engine/lower_case.h"
 
 namespace tessalin {
 

@@ -2,9 +2,9 @@
 // page in the order of the page tree; the search stops at the first page that holds the term.
 #include "engine/file_bytes.h"
 #include "engine/hit_records.h"
+#include "engine/lower_case.h"
 #include "engine/readers/pdf/document.h"
 #include "engine/readers/readers.h"
-#include "engine/lower_case.h"
 
 namespace tessalin {
 

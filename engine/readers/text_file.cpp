@@ -3,9 +3,9 @@
 #include "engine/encoding.h"
 #include "engine/file_bytes.h"
 #include "engine/hit_records.h"
+#include "engine/lower_case.h"
 #include "engine/platform/ansi_code_page.h"
 #include "engine/readers/readers.h"
-#include "engine/lower_case.h"
 
 namespace tessalin {
 

@@ -1,7 +1,5 @@
 // .xls documents: old binary workbooks (a compound document or a bare BIFF stream). Text units are
 // the cells of each worksheet, in workbook order and row order.
-#include "engine/readers/xls/search.h"
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,10 +10,11 @@
 #include "engine/file_bytes.h"
 #include "engine/float_text.h"
 #include "engine/hit_records.h"
+#include "engine/lower_case.h"
 #include "engine/readers/readers.h"
 #include "engine/readers/xls/biff.h"
 #include "engine/readers/xls/compound.h"
-#include "engine/lower_case.h"
+#include "engine/readers/xls/search.h"
 
 namespace tessalin {
 namespace {

@@ -35,8 +35,8 @@ class FileSearchDispatch : public ::testing::Test {
 };
 
 TEST_F(FileSearchDispatch, AtMostOneReaderPerPath) {
-  const char* paths[] = {"r.txt", "r.html", "r.csv", "r.docx", "r.xlsx", "r.xls", "r.pptx", "r.pdf",
-                         "r.doc", "r.ppt", "notes.xpptx", "pptx", "r.TXT", "page.htm"};
+  const char* paths[] = {"r.txt", "r.html", "r.csv", "r.docx",      "r.xlsx", "r.xls", "r.pptx",
+                         "r.pdf", "r.doc",  "r.ppt", "notes.xpptx", "pptx",   "r.TXT", "page.htm"};
   for (const char* p : paths) EXPECT_EQ(search_string_in_file(p, "x"), FileOutcome::nothing()) << p;
   EXPECT_EQ(calls, (std::vector<std::string>{"r.txt", "r.html", "r.csv", "r.docx", "r.xlsx", "r.xls",
                                              "r.pptx", "r.pdf", "r.doc", "r.ppt"}));

@@ -17,11 +17,13 @@ TEST(ResultAddToDic, CutsTwentyCodePointsOnEachSide) {
       {"more and term", "term", {"more and ", "term", ""}},
       {"term", "term", {"", "term", ""}},
       {"12345term", "term", {"12345", "term", ""}},
-      {"0123456789abcdefghijKLMterm0123456789abcdefghijXYZ", "term",
+      {"0123456789abcdefghijKLMterm0123456789abcdefghijXYZ",
+       "term",
        {"3456789abcdefghijKLM", "term", "0123456789abcdefghij"}},
       {"a term b term c", "term", {"a ", "term", " b term c"}},
       {"line one\nterm\r\nnext", "term", {"line one\n", "term", "\r\nnext"}},
-      {"ääääääääääääääääääääääterm€€€€€€€€€€€€€€€€€€€€€€", "term",
+      {"ääääääääääääääääääääääterm€€€€€€€€€€€€€€€€€€€€€€",
+       "term",
        {"ääääääääääääääääääää", "term", "€€€€€€€€€€€€€€€€€€€€"}},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,5 @@
 // Lower-casing against ICU itself.
 #include "engine/lower_case.h"
-#include "engine/utf8.h"
 
 #include <gtest/gtest.h>
 #include <unicode/bytestream.h>
@@ -9,6 +8,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "engine/utf8.h"
 
 namespace tessalin {
 namespace {
@@ -28,11 +29,19 @@ TEST(ToLower, MatchesIcuOnChosenCases) {
       "",
       "ABC xyz",
       "ÄÖÜ STRASSE Straße ẞ",
-      "ΟΔΟΣ",                       // final sigma at the end
-      "ΟΔΟΣa",                      // sigma inside a word with an ASCII neighbour
-      "ΟΔΟΣ. ΟΔΟΣ:x ΟΔΟΣ'S",        // case-ignorable ASCII between sigma and letters
-      "AΣ", "Σ", " Σ ", "AΣ1", "1Σ", "A.Σ", "Σ.A", "AΣ\u0301", "A\u0301Σ B",
-      "İstanbul I",                 // İ becomes i + U+0307 in the root locale
+      "ΟΔΟΣ",                 // final sigma at the end
+      "ΟΔΟΣa",                // sigma inside a word with an ASCII neighbour
+      "ΟΔΟΣ. ΟΔΟΣ:x ΟΔΟΣ'S",  // case-ignorable ASCII between sigma and letters
+      "AΣ",
+      "Σ",
+      " Σ ",
+      "AΣ1",
+      "1Σ",
+      "A.Σ",
+      "Σ.A",
+      "AΣ\u0301",
+      "A\u0301Σ B",
+      "İstanbul I",  // İ becomes i + U+0307 in the root locale
       std::string("A\0B\xC3\x84", 4 + 1),
       "\xFF\xFE invalid \xC3 bytes \xE2\x82",
       "Ⱥ Ⱦ ᏸ 𐐀 ǅ Ω K Å",
@@ -42,10 +51,20 @@ TEST(ToLower, MatchesIcuOnChosenCases) {
 }
 
 TEST(ToLower, MatchesIcuOnRandomStrings) {
-  const std::vector<std::string> alphabet = {
-      "A", "z", "Q", " ", "\n", ".", ":", "'", "^", "`", ",", "1", "-", "_", std::string(1, '\0'),
-      "Σ", "σ", "ς", "İ", "I", "ẞ", "Ä", "ö", "\u0301", "\u0345", "\u00AD", "Ⱥ", "Ω", "ǅ", "𐐀", "😀",
-      "\xC3", "\x80", "\xFF", "\xE2\x82", "\xED\xA0\x80", "Ᾰ", "ᾈ", "ŉ", "\u200B", "\u2019", "·"};
+  const std::vector<std::string> alphabet = {"A",      "z",        "Q",
+                                             " ",      "\n",       ".",
+                                             ":",      "'",        "^",
+                                             "`",      ",",        "1",
+                                             "-",      "_",        std::string(1, '\0'),
+                                             "Σ",      "σ",        "ς",
+                                             "İ",      "I",        "ẞ",
+                                             "Ä",      "ö",        "\u0301",
+                                             "\u0345", "\u00AD",   "Ⱥ",
+                                             "Ω",      "ǅ",        "𐐀",
+                                             "😀",      "\xC3",     "\x80",
+                                             "\xFF",   "\xE2\x82", "\xED\xA0\x80",
+                                             "Ᾰ",      "ᾈ",        "ŉ",
+                                             "\u200B", "\u2019",   "·"};
   std::mt19937 rng(12345);
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::uniform_int_distribution<int> length(0, 300);
@@ -59,9 +78,10 @@ TEST(ToLower, MatchesIcuOnRandomStrings) {
 // Long stretches of text the block path takes, broken now and then by something it must leave to ICU.
 TEST(ToLower, MatchesIcuAcrossBlockBoundaries) {
   std::mt19937 rng(99);
-  const std::vector<std::string> common = {"Straße ", "MÜLLER ", "Ärger\r\n", "ΑΘΗΝΑ ", "МОСКВА ", "abc ", "X",
-                                          "ÀÉÎÕÜ×Þßàÿ ", "@[`{ZAza"};
-  const std::vector<std::string> rare = {"ΟΔΟΣ", "İ", "€", "😀", "Ⱥ", "\xC3", "\x80", "ǅ", "ΣΑ.", "\xC3(", "\x9F"};
+  const std::vector<std::string> common = {"Straße ", "MÜLLER ", "Ärger\r\n",   "ΑΘΗΝΑ ",  "МОСКВА ",
+                                           "abc ",    "X",       "ÀÉÎÕÜ×Þßàÿ ", "@[`{ZAza"};
+  const std::vector<std::string> rare = {"ΟΔΟΣ", "İ", "€",   "😀",     "Ⱥ",   "\xC3",
+                                         "\x80", "ǅ", "ΣΑ.", "\xC3(", "\x9F"};
   for (int round = 0; round < 2000; ++round) {
     std::string s;
     while (s.size() < 500) {

@@ -31,10 +31,10 @@ TEST(SearchedSuffixes, CaseSensitiveOnTheWholePathText) {
     const char* path;
     bool gathered;
   } cases[] = {
-      {"a/b.txt", true},    {"a/b.pdf", true},   {"a/b.docx", true},   {"a/b.xlsx", true},
-      {"a/b.xls", true},    {"a/b.html", true},  {"a/b.csv", true},    {"a/b.pptx", true},
-      {"a/b.doc", true},    {"a/b.ppt", true},   {"a/notes.xpptx", true}, {"a/pptx", true},
-      {"a/.txt", true},     {"a/txt", false},    {"a/b.TXT", false},   {"a/b.Pdf", false},
+      {"a/b.txt", true},     {"a/b.pdf", true},      {"a/b.docx", true},      {"a/b.xlsx", true},
+      {"a/b.xls", true},     {"a/b.html", true},     {"a/b.csv", true},       {"a/b.pptx", true},
+      {"a/b.doc", true},     {"a/b.ppt", true},      {"a/notes.xpptx", true}, {"a/pptx", true},
+      {"a/.txt", true},      {"a/txt", false},       {"a/b.TXT", false},      {"a/b.Pdf", false},
       {"a/page.htm", false}, {"a/b.txt.bak", false}, {"a/b.docm", false},
   };
   for (const Case& c : cases) EXPECT_EQ(has_searched_suffix(c.path), c.gathered) << c.path;
@@ -45,8 +45,16 @@ TEST(NormalFolderText, DropsEmptyAndDotComponents) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"/tmp/x", "/tmp/x"}, {"/tmp/x/", "/tmp/x"}, {"/tmp//x", "/tmp/x"}, {"/tmp/./x/.", "/tmp/x"},
-      {"/tmp/../x", "/tmp/../x"}, {".", "."}, {"./", "."}, {"", "."}, {"a/b/", "a/b"}, {"/", "/"},
+      {"/tmp/x", "/tmp/x"},
+      {"/tmp/x/", "/tmp/x"},
+      {"/tmp//x", "/tmp/x"},
+      {"/tmp/./x/.", "/tmp/x"},
+      {"/tmp/../x", "/tmp/../x"},
+      {".", "."},
+      {"./", "."},
+      {"", "."},
+      {"a/b/", "a/b"},
+      {"/", "/"},
       {"./a", "a"},
   };
   for (const Case& c : cases) EXPECT_EQ(normal_folder_text(c.in), c.out) << c.in;
@@ -67,12 +75,18 @@ TEST_F(FilesGathered, PreOrderWithEveryEntryOfAFolderBeforeItsSubfolders) {
   dir_.mkdir("archive.txt");
   dir_.write("archive.txt/inside.html", "");
   const std::vector<std::string> files = files_gathered(dir_.path());
-  const std::set<std::string> expected = {dir_ / "top.txt", dir_ / "sub/inner.pdf", dir_ / "sub/deeper/deep.csv",
-                                          dir_ / ".hidden/secret.docx", dir_ / ".dot.xlsx", dir_ / "archive.txt",
+  const std::set<std::string> expected = {dir_ / "top.txt",
+                                          dir_ / "sub/inner.pdf",
+                                          dir_ / "sub/deeper/deep.csv",
+                                          dir_ / ".hidden/secret.docx",
+                                          dir_ / ".dot.xlsx",
+                                          dir_ / "archive.txt",
                                           dir_ / "archive.txt/inside.html"};
   EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), expected);
   EXPECT_EQ(files.size(), expected.size());
-  const auto at = [&](const std::string& p) { return std::find(files.begin(), files.end(), p) - files.begin(); };
+  const auto at = [&](const std::string& p) {
+    return std::find(files.begin(), files.end(), p) - files.begin();
+  };
   // Entries of the top folder come before anything below it; a folder's contents after the folder.
   for (const char* top : {"top.txt", ".dot.xlsx", "archive.txt"}) {
     EXPECT_LT(at(dir_ / top), at(dir_ / "sub/inner.pdf"));
@@ -149,7 +163,8 @@ TEST_F(FilesGathered, RefusedFolderIsSkipped) {
 TEST_F(FilesGathered, AFolderThatVanishesDuringTheWalkEndsIt) {
   const std::string siblings[] = {dir_ / "one", dir_ / "two"};
   for (const std::string& sibling : siblings) {
-    for (int i = 0; i < 400; ++i) dir_.mkdir(sibling.substr(dir_.path().size() + 1) + "/f" + std::to_string(i));
+    for (int i = 0; i < 400; ++i)
+      dir_.mkdir(sibling.substr(dir_.path().size() + 1) + "/f" + std::to_string(i));
   }
   const std::string moved = dir_ / "moved";
   int failures = 0;

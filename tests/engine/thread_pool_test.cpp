@@ -34,7 +34,11 @@ TEST(ThreadPool, StartsWorkersOnlyWhenNoneIsIdle) {
   // Three tasks that block together need three workers.
   std::latch all_running(3);
   std::vector<std::shared_ptr<Task<int>>> tasks;
-  for (int i = 0; i < 3; ++i) tasks.push_back(pool.submit([&] { all_running.arrive_and_wait(); return 0; }));
+  for (int i = 0; i < 3; ++i)
+    tasks.push_back(pool.submit([&] {
+      all_running.arrive_and_wait();
+      return 0;
+    }));
   pool.shutdown();
   EXPECT_EQ(pool.worker_count(), 0u);
   for (auto& t : tasks) EXPECT_TRUE(t->done());
@@ -60,7 +64,11 @@ TEST(ThreadPool, OneWorkerRunsTasksInSubmissionOrder) {
   std::vector<int> order;
   {
     ThreadPool pool(1);
-    for (int i = 0; i < 100; ++i) pool.submit([&order, i] { order.push_back(i); return i; });
+    for (int i = 0; i < 100; ++i)
+      pool.submit([&order, i] {
+        order.push_back(i);
+        return i;
+      });
   }
   ASSERT_EQ(order.size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
@@ -139,7 +147,8 @@ TEST(ThreadPoolConcurrency, EveryTaskGetsExactlyOneCallback) {
     ThreadPool pool(16);
     std::vector<std::shared_ptr<Task<int>>> tasks;
     for (int i = 0; i < kTasks; ++i) tasks.push_back(pool.submit([i] { return i; }));
-    for (auto& task : tasks) ThreadPool::add_done_callback(task, [&](const Task<int>& t) { ++calls[*t.result()]; });
+    for (auto& task : tasks)
+      ThreadPool::add_done_callback(task, [&](const Task<int>& t) { ++calls[*t.result()]; });
   }
   for (int i = 0; i < kTasks; ++i) ASSERT_EQ(calls[i], 1) << i;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/readers/xlsx/values.h"
 #include "engine/ooxml/xml_stream.h"
+#include "engine/readers/xlsx/values.h"
 
 namespace tessalin {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/readers/xlsx/number_format.h"
 #include "engine/ooxml/xml_stream.h"
+#include "engine/readers/xlsx/number_format.h"
 
 namespace tessalin {
 

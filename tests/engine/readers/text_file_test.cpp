@@ -15,7 +15,6 @@
 #include "engine/encoding.h"
 #include "engine/file_search.h"
 #include "engine/hit_records.h"
-
 #include "tests/support/access_checks.h"
 #include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -39,7 +38,9 @@ TEST_F(TextFileReader, ReadsEncodingsByTheirBytes) {
       {"utf16le.txt", std::string("\xFF\xFEK\0\xF6\0l\0n\0", 10), "köln", {"", "köln", ""}},
       {"utf16be.txt", std::string("\xFE\xFF\0K\0\xF6\0l\0n", 10), "köln", {"", "köln", ""}},
       {"utf32le.txt", std::string("\xFF\xFE\0\0\xC4\0\0\0x\0\0\0", 12), "äx", {"", "äx", ""}},
-      {"cp1252.txt", "Preis: 5 \x80 f\xFCr M\xFCller und die anderen Leute hier im Ort", "müller",
+      {"cp1252.txt",
+       "Preis: 5 \x80 f\xFCr M\xFCller und die anderen Leute hier im Ort",
+       "müller",
        {"preis: 5 € für ", "müller", " und die anderen leu"}},
       {"crlf.csv", "a;b\r\nM\xC3\xBCller;K\xC3\xB6ln\r\n", "müller;köln", {"a;b\n", "müller;köln", "\n"}},
       {"cronly.html", "eins\rzwei\rdrei", "zwei", {"eins\n", "zwei", "\ndrei"}},
@@ -129,7 +130,8 @@ TEST_F(TextFileReader, FailuresBecomeTheFileSearchLine) {
       {loop, "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(search_string_in_file(c.path, "x"), FileOutcome::error_line("Fehler beim Lesen " + c.path + ": " + c.message));
+    EXPECT_EQ(search_string_in_file(c.path, "x"),
+              FileOutcome::error_line("Fehler beim Lesen " + c.path + ": " + c.message));
   }
   ::close(sock);
   const testing::AccessChecksEnforced enforced;
@@ -174,7 +176,10 @@ TEST(EncodingDetector, FirstRulesBeforeTheStatisticalProbers) {
       {std::string("\0D\0a\0t\0e\0,\0\n", 12), "UTF-16BE"},
       {std::string("D\0\0\0a\0\0\0", 8), "UTF-32LE"},
       {std::string("a\0b\fterm", 8), "ASCII"},
-      {"Der Preis betr\xE4gt 5 \x80 f\xFCr die Stra\xDF" "e und \x84" "Anf\xFChrung\x93 im Text", "WINDOWS-1252"},
+      {"Der Preis betr\xE4gt 5 \x80 f\xFCr die Stra\xDF"
+       "e und \x84"
+       "Anf\xFChrung\x93 im Text",
+       "WINDOWS-1252"},
   };
   for (const Case& c : cases) EXPECT_EQ(detect_encoding(c.bytes), c.name) << c.bytes;
 }
@@ -188,7 +193,8 @@ TEST(TextDecoding, StrictAndWithUnknownNames) {
   // Quotes and dashes of a Windows code page with no letter above 0x9F: whatever the detector names,
   // they are not read as control characters.
   const std::string quotes = "Then he said, \x93The names Bod.\x94 \x96 served";
-  EXPECT_EQ(decode_text(quotes, detect_encoding(quotes)), "Then he said, \u201CThe names Bod.\u201D \u2013 served");
+  EXPECT_EQ(decode_text(quotes, detect_encoding(quotes)),
+            "Then he said, \u201CThe names Bod.\u201D \u2013 served");
 }
 
 TEST_F(TextFileReader, UnknownEncodingNameIsAnErrorLine) {
@@ -228,7 +234,8 @@ TEST(TextCorpus, DecodesLikeTheReference) {
 TEST(TextCorpus, ReadsTheTurkishPageAsTurkish) {
   const std::string corpus = testing::corpus_dir();
   if (corpus.empty()) GTEST_SKIP() << "shared corpus not found";
-  const std::string path = corpus + "/text/windows-1254-turkish___chromium_windows-1254_with_no_encoding_specified.html";
+  const std::string path =
+      corpus + "/text/windows-1254-turkish___chromium_windows-1254_with_no_encoding_specified.html";
   EXPECT_EQ(search_string_in_file(path, "arama yapılan"), FileOutcome::hit(path));
 }
 

@@ -1,7 +1,5 @@
 // The .xls reader through the file search: terms found in cells of real workbooks, the spreadsheet
 // record, and failures as the file search's error line.
-#include "engine/readers/xls/search.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +18,7 @@
 #include "engine/hit_records.h"
 #include "engine/readers/xls/biff.h"
 #include "engine/readers/xls/compound.h"
+#include "engine/readers/xls/search.h"
 #include "tests/support/biff_builder.h"
 #include "tests/support/temp_dir.h"
 
