@@ -6,7 +6,6 @@
 #include <unordered_set>
 
 #include "engine/lower_case.h"
-#include "engine/ooxml/attribute_text.h"
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/part_names.h"
 #include "engine/ooxml/sax.h"
@@ -147,10 +146,9 @@ class SlideList : public ooxml::SaxHandler {
       (strict ? seen_strict_ : seen_transitional_) = true;
       list_ = strict ? &strict_ids_ : &transitional_ids_;
     } else if (depth_ == 3 && in_list_ && is_p(uri) && local == "sldId") {
-      bool found = false;
-      std::string_view id = attributes.find(ooxml::kOfficeRelationshipsNamespace, "id", &found);
-      if (!found) id = attributes.find(ooxml::kStrictOfficeRelationshipsNamespace, "id", &found);
-      list_->push_back(found ? std::optional<std::string>(ooxml::attribute_text(id)) : std::nullopt);
+      std::optional<std::string> id = attributes.text(ooxml::kOfficeRelationshipsNamespace, "id");
+      if (!id) id = attributes.text(ooxml::kStrictOfficeRelationshipsNamespace, "id");
+      list_->push_back(std::move(id));
     }
   }
   void end_element(std::string_view, std::string_view) override {
@@ -176,7 +174,7 @@ class SlideList : public ooxml::SaxHandler {
 std::vector<std::string> slide_parts(const ooxml::Package& package, const std::string& main) {
   SlideList list;
   {
-    ooxml::ZipMemberStream source = package.archive().open_stream(ooxml::member_name(main));
+    ooxml::ZipMemberStream source = package.open_part(main);
     ooxml::parse_xml_sax(source, main, list);
   }
   if (!list.is_presentation) {
@@ -187,9 +185,8 @@ std::vector<std::string> slide_parts(const ooxml::Package& package, const std::s
   for (const std::optional<std::string>& id : list.ids()) {
     if (id) wanted.insert(*id);
   }
-  const auto keep = [&](const ooxml::Relationship& rel) { return wanted.erase(rel.id) != 0; };
-  (void)keep;
-  const ooxml::Relationships rels = package.relationships(main);
+  const ooxml::Relationships rels =
+      package.relationships(main, [&](const ooxml::Relationship& rel) { return wanted.erase(rel.id) != 0; });
   std::vector<std::string> parts;
   for (const std::optional<std::string>& rel_id : list.ids()) {
     if (!rel_id) throw std::runtime_error("Ein Eintrag der Folienliste in " + main + " hat kein r:id");
@@ -231,7 +228,7 @@ std::vector<LoweredSlideTexts> pptx_slide_texts(std::string package_bytes) {
   for (const std::string& part : slide_parts(package, main)) {
     const std::string member = package.archive().find(ooxml::member_name(part));
     if (!member.empty() && !parsed.insert(member).second) continue;
-    ooxml::ZipMemberStream source = package.archive().open_stream(ooxml::member_name(part));
+    ooxml::ZipMemberStream source = package.open_part(part);
     LoweredTexts sink;
     ShapeTexts handler(sink);
     ooxml::parse_xml_sax(source, part, handler);

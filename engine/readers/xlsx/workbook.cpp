@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/ooxml/attribute_text.h"
 #include "engine/ooxml/part_names.h"
 #include "engine/ooxml/sax.h"
 #include "engine/readers/xlsx/shared_strings.h"
@@ -21,9 +20,9 @@ constexpr std::string_view kChartsheetType =
 
 class WorksheetRows : public SheetRowSource {
  public:
-  WorksheetRows(const ooxml::ZipArchive& archive, const std::string& part,
+  WorksheetRows(const ooxml::Package& package, const std::string& part,
                 const std::vector<NumberFormatKind>& formats, const CellContext& context)
-      : source_(archive.open_stream(ooxml::member_name(part))), rows_(source_, part, formats, context) {}
+      : source_(package.open_part(part)), rows_(source_, part, formats, context) {}
   bool next_row(SheetRow& row) override { return rows_.next_row(row); }
 
  private:
@@ -59,7 +58,7 @@ class WorkbookList : public ooxml::SaxHandler {
     } else if (depth_ == 2 && is_workbook && is_main(uri)) {
       if (local == "workbookPr" && !seen_properties_) {
         seen_properties_ = true;
-        const std::string date1904 = ooxml::attribute_text(attributes.find("", "date1904"));
+        const std::string date1904 = attributes.text("", "date1904").value_or("");
         date1904_ = date1904 == "1" || date1904 == "true";
       } else if (local == "sheets" && !seen_sheets_) {
         seen_sheets_ = true;
@@ -67,11 +66,9 @@ class WorkbookList : public ooxml::SaxHandler {
       }
     } else if (depth_ == 3 && in_sheets_ && is_main(uri) && local == "sheet") {
       SheetEntry& entry = entries.emplace_back();
-      entry.name = ooxml::attribute_text(attributes.find("", "name"));
-      bool found = false;
-      std::string_view id = attributes.find(ooxml::kOfficeRelationshipsNamespace, "id", &found);
-      if (!found) id = attributes.find(ooxml::kStrictOfficeRelationshipsNamespace, "id", &found);
-      if (found) entry.id = ooxml::attribute_text(id);
+      entry.name = attributes.text("", "name").value_or("");
+      entry.id = attributes.text(ooxml::kOfficeRelationshipsNamespace, "id");
+      if (!entry.id) entry.id = attributes.text(ooxml::kStrictOfficeRelationshipsNamespace, "id");
     }
   }
   void end_element(std::string_view, std::string_view) override {
@@ -115,7 +112,7 @@ XlsxWorkbook::XlsxWorkbook(std::string bytes) : package_(std::make_unique<ooxml:
   // The list first, streamed; then only the relationships it needs.
   WorkbookList list;
   {
-    ooxml::ZipMemberStream source = package_->archive().open_stream(ooxml::member_name(workbook_part));
+    ooxml::ZipMemberStream source = package_->open_part(workbook_part);
     ooxml::parse_xml_sax(source, workbook_part, list);
   }
   if (!list.is_workbook) throw std::runtime_error("Teil " + workbook_part + " hat kein workbook-Element");
@@ -137,8 +134,7 @@ XlsxWorkbook::XlsxWorkbook(std::string bytes) : package_(std::make_unique<ooxml:
     if (table) kept = true;
     return wanted_ids.erase(rel.id) != 0 || table;
   };
-  const ooxml::Relationships rels = package_->relationships(workbook_part);
-  (void)keep;
+  const ooxml::Relationships rels = package_->relationships(workbook_part, keep);
 
   // Sheets naming one worksheet part share its reading: keyed by the member that holds the part.
   std::unordered_map<std::string, std::size_t> first_of_member;
@@ -164,11 +160,11 @@ XlsxWorkbook::XlsxWorkbook(std::string bytes) : package_(std::make_unique<ooxml:
     const std::string_view kind = type_name(rel.type);
     if (kind == "sharedStrings" && !have_strings) {
       have_strings = true;
-      ooxml::ZipMemberStream source = package_->archive().open_stream(ooxml::member_name(rel.target_part));
+      ooxml::ZipMemberStream source = package_->open_part(rel.target_part);
       shared_strings_ = read_shared_strings(source, rel.target_part);
     } else if (kind == "styles" && !have_formats) {
       have_formats = true;
-      ooxml::ZipMemberStream source = package_->archive().open_stream(ooxml::member_name(rel.target_part));
+      ooxml::ZipMemberStream source = package_->open_part(rel.target_part);
       formats_ = read_cell_format_kinds(source, rel.target_part);
     }
   }
@@ -183,7 +179,7 @@ std::unique_ptr<SheetRowSource> XlsxWorkbook::rows(std::size_t index) {
   if (sheet.chart) {
     throw std::runtime_error("Das Blatt " + names_[index] + " ist ein Diagrammblatt und hat keine Zeilen");
   }
-  return std::make_unique<WorksheetRows>(package_->archive(), sheet.part, formats_, context_);
+  return std::make_unique<WorksheetRows>(*package_, sheet.part, formats_, context_);
 }
 
 void XlsxWorkbook::close() { package_.reset(); }
