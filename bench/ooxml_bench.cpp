@@ -5,21 +5,18 @@
 // Run: build/plain/bench/ooxml_bench (KEEP_BENCH_DATA=1 leaves the generated files behind for a look).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "engine/file_bytes.h"
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/sax.h"
@@ -29,6 +26,7 @@
 
 namespace {
 
+using tessalin::bench::peak_extra_bytes;
 using Parts = std::map<std::string, std::string>;
 
 void write_zip(const std::string& path, const Parts& parts) {
@@ -238,43 +236,6 @@ void BM_PptxParseStream(benchmark::State& state) {
     for (const std::string& slide : slides) tessalin::ooxml::parse_xml_sax(slide, "/s.xml", handler);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
-}
-
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long status_kb(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-  }
-  return -1;
-}
-
-// Peak resident memory that one call adds, measured in a forked child (everything it allocates:
-// libzip, libxml2 and ours). The child first hands free heap back, then resets its high-water mark,
-// so that pages left over from earlier benchmarks do not hide the call's own.
-double peak_extra_bytes(const std::function<void()>& run) {
-  std::fflush(nullptr);
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_fds[0]);
-    malloc_trim(0);
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const long before = status_kb("VmRSS");
-    run();
-    const long extra_kb = status_kb("VmHWM") - before;
-    if (write(pipe_fds[1], &extra_kb, sizeof extra_kb) != sizeof extra_kb) _exit(1);
-    _exit(0);
-  }
-  close(pipe_fds[1]);
-  long extra_kb = -1;
-  if (read(pipe_fds[0], &extra_kb, sizeof extra_kb) != sizeof extra_kb) extra_kb = -1;
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return extra_kb * 1024.0;
 }
 
 void BM_DocxReaderPeakMemory(benchmark::State& state) {

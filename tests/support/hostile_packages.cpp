@@ -52,7 +52,7 @@ HostilePackage xlsx_empty_shared_strings(std::uint64_t strings, const std::strin
   if (!term.empty()) cells += "<c t=\"s\"><v>" + std::to_string(strings) + "</v></c>";
   package.parts["xl/worksheets/sheet1.xml"] = worksheet("<row>" + cells + "</row>");
   package.generated["xl/sharedStrings.xml"] =
-      repeated_member(std::string("<sst xmlns=\"") + kSpreadsheet + "\">", "<si><t/></si>", strings,
+      repeated_member(std::string("<sst xmlns=\"") + kSpreadsheet + "\">", "<si/>", strings,
                       (term.empty() ? std::string() : "<si><t>" + term + "</t></si>") + "</sst>");
   return package;
 }

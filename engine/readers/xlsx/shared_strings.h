@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,15 @@ class SharedStrings {
   static constexpr std::size_t kStride = 32;
   static constexpr std::size_t kPageSize = std::size_t{1} << 20;
 
-  std::vector<std::string> pages_;  // none is ever filled beyond its first reservation
-  std::vector<Place> places_;       // of strings 0, 32, 64, …
+  struct Page {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+  };
+  void start_page(std::size_t needed);
+
+  std::vector<Page> pages_;    // never grown: a string that does not fit starts the next
+  std::vector<Place> places_;  // of strings 0, 32, 64, …
   std::size_t count_ = 0;
 };
 
