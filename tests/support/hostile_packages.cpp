@@ -61,10 +61,9 @@ HostilePackage xlsx_one_part_many_sheets(std::uint64_t entries, std::uint64_t ro
   HostilePackage package = workbook(std::vector<std::string>(entries, "worksheets/sheet1.xml"), false);
   const std::string sheet = worksheet("@");
   const std::size_t at = sheet.find('@');
-  package.generated["xl/worksheets/sheet1.xml"] = GeneratedMember{
-      sheet.substr(0, at), rows,
-      [](std::uint64_t i, std::string& out) { out += "<row><c><v>" + std::to_string(i) + "</v></c></row>"; },
-      (term.empty() ? std::string() : "<row>" + inline_cell(term) + "</row>") + sheet.substr(at + 1)};
+  package.generated["xl/worksheets/sheet1.xml"] = repeated_member(
+      sheet.substr(0, at), "<row><c><v>7</v></c></row>", rows,
+      (term.empty() ? std::string() : "<row>" + inline_cell(term) + "</row>") + sheet.substr(at + 1));
   return package;
 }
 
