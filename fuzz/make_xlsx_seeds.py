@@ -22,7 +22,31 @@ STYLES = (f'<?xml version="1.0" encoding="UTF-8"?><styleSheet {NS}><numFmts><num
 CHART = f'<chartsheet {NS}><drawing/></chartsheet>'
 
 
-def workbook(sheets, date1904=False, main_type='application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml'):
+MAIN = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml'
+
+
+def book_parts(parts, rels, entries, overrides, properties, package_rels_padding=0):
+    """Adds the packaging parts and the workbook part listing `entries` to `parts`."""
+    parts['[Content_Types].xml'] = (
+        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>' +
+        ''.join(f'<Override PartName="{p}" ContentType="{t}"/>' for p, t in overrides) + '</Types>')
+    padding = ''.join(f'<Relationship Id="rIdX{i}" Type="{R}customXml" Target="customXml/item.xml"/>'
+                      for i in range(package_rels_padding))
+    parts['_rels/.rels'] = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                            f'{padding}<Relationship Id="rId1" Type="{R}officeDocument" Target="xl/workbook.xml"/>'
+                            '</Relationships>')
+    parts['xl/_rels/workbook.xml.rels'] = (
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
+        ''.join(f'<Relationship Id="{i}" Type="{t}" Target="{p}"/>' for i, t, p in rels) + '</Relationships>')
+    parts['xl/workbook.xml'] = (
+        f'<workbook {NS} xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+        f'{properties}<sheets>{"".join(entries)}</sheets></workbook>')
+    return parts
+
+
+def workbook(sheets, date1904=False, main_type=MAIN):
     parts = {}
     overrides = [('/xl/workbook.xml', main_type)]
     rels, entries = [], []
@@ -34,20 +58,7 @@ def workbook(sheets, date1904=False, main_type='application/vnd.openxmlformats-o
     parts['xl/sharedStrings.xml'] = SST
     parts['xl/styles.xml'] = STYLES
     rels += [('rIdS', R + 'sharedStrings', 'sharedStrings.xml'), ('rIdT', R + 'styles', 'styles.xml')]
-    parts['[Content_Types].xml'] = (
-        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-        '<Default Extension="xml" ContentType="application/xml"/>' +
-        ''.join(f'<Override PartName="{p}" ContentType="{t}"/>' for p, t in overrides) + '</Types>')
-    parts['_rels/.rels'] = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                            f'<Relationship Id="rId1" Type="{R}officeDocument" Target="xl/workbook.xml"/></Relationships>')
-    parts['xl/_rels/workbook.xml.rels'] = (
-        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
-        ''.join(f'<Relationship Id="{i}" Type="{t}" Target="{p}"/>' for i, t, p in rels) + '</Relationships>')
-    parts['xl/workbook.xml'] = (
-        f'<workbook {NS} xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
-        f'<workbookPr date1904="{1 if date1904 else 0}"/><sheets>{"".join(entries)}</sheets></workbook>')
-    return parts
+    return book_parts(parts, rels, entries, overrides, f'<workbookPr date1904="{1 if date1904 else 0}"/>')
 
 
 def listed_workbook(entries, parts, strings=None, package_rels_padding=0):
@@ -61,23 +72,7 @@ def listed_workbook(entries, parts, strings=None, package_rels_padding=0):
     if strings is not None:
         parts['xl/sharedStrings.xml'] = f'<sst {NS}>{strings}</sst>'
         rels.append(('rIdS', R + 'sharedStrings', 'sharedStrings.xml'))
-    parts['[Content_Types].xml'] = (
-        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-        '<Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" '
-        'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>')
-    padding = ''.join(f'<Relationship Id="rIdX{i}" Type="{R}customXml" Target="customXml/item.xml"/>'
-                      for i in range(package_rels_padding))
-    parts['_rels/.rels'] = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                            f'{padding}<Relationship Id="rId1" Type="{R}officeDocument" Target="xl/workbook.xml"/>'
-                            '</Relationships>')
-    parts['xl/_rels/workbook.xml.rels'] = (
-        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
-        ''.join(f'<Relationship Id="{i}" Type="{t}" Target="{p}"/>' for i, t, p in rels) + '</Relationships>')
-    parts['xl/workbook.xml'] = (
-        f'<workbook {NS} xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
-        f'<sheets>{"".join(sheets)}</sheets></workbook>')
-    return parts
+    return book_parts(parts, rels, sheets, [('/xl/workbook.xml', MAIN)], '', package_rels_padding)
 
 
 def rows_sheet(rows):

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,78 +25,38 @@ using ::testing::StartsWith;
 class BoundedShapes : public testing::ReaderTest {};
 
 TEST_F(BoundedShapes, EachShapeScaledDownGivesItsOutcome) {
+  // Each shape without the term, and with it in its last text unit.
+  const HitRecord sheet_record{"Fand den ersten ", "treffer", " im sheet Blatt 1."};
+  const HitRecord text_record{"ein ", "treffer", " hier"};
   struct Case {
     const char* name;
     const char* file;
-    HostilePackage package;
-    const char* term;
-    FileOutcome::Kind kind;
+    std::function<HostilePackage(const std::string& term)> make;
     HitRecord record;
-  };
-  const auto none = FileOutcome::Kind::nothing;
-  const auto hit = FileOutcome::Kind::hit;
-  Case cases[] = {
-      {"empty shared strings",
-       "strings.xlsx",
-       testing::xlsx_empty_shared_strings(20'000),
-       "nichtdrin",
-       none,
-       {}},
-      {"empty shared strings, the last one holds the term",
-       "strings_hit.xlsx",
-       testing::xlsx_empty_shared_strings(20'000, "Treffer"),
-       "treffer",
-       hit,
-       {"Fand den ersten ", "treffer", " im sheet Blatt 1."}},
-      {"sheet entries naming one part",
-       "sheets.xlsx",
-       testing::xlsx_one_part_many_sheets(20, 2'000),
-       "nichtdrin",
-       none,
-       {}},
-      {"sheet entries naming one part, its last row holds the term",
-       "sheets_hit.xlsx",
-       testing::xlsx_one_part_many_sheets(20, 2'000, "Treffer"),
-       "treffer",
-       hit,
-       {"Fand den ersten ", "treffer", " im sheet Blatt 1."}},
-      {"large package relationships",
-       "rels.xlsx",
-       testing::xlsx_large_package_relationships(1 << 20),
-       "nichtdrin",
-       none,
-       {}},
-      {"large package relationships, the sheet holds the term",
-       "rels_hit.xlsx",
-       testing::xlsx_large_package_relationships(1 << 20, "Treffer"),
-       "treffer",
-       hit,
-       {"Fand den ersten ", "treffer", " im sheet Blatt 1."}},
-      {"slide entries naming one slide",
-       "slides.pptx",
-       testing::pptx_one_slide_many_entries(200, 40'000),
-       "nichtdrin",
-       none,
-       {}},
-      {"slide entries naming one slide, its second shape holds the term",
-       "slides_hit.pptx",
-       testing::pptx_one_slide_many_entries(200, 40'000, "Ein Treffer hier"),
-       "treffer",
-       hit,
-       {"ein ", "treffer", " hier"}},
-      {"empty paragraphs", "paragraphs.docx", testing::docx_empty_paragraphs(1 << 20), "nichtdrin", none, {}},
-      {"empty paragraphs, then the term",
-       "paragraphs_hit.docx",
-       testing::docx_empty_paragraphs(1 << 20, "Treffer"),
-       "treffer",
-       hit,
-       {"", "treffer", ""}},
+  } cases[] = {
+      {"empty shared strings", "strings.xlsx",
+       [](const std::string& term) { return testing::xlsx_empty_shared_strings(20'000, term); },
+       sheet_record},
+      {"sheet entries naming one part", "sheets.xlsx",
+       [](const std::string& term) { return testing::xlsx_one_part_many_sheets(20, 2'000, term); },
+       sheet_record},
+      {"large package relationships", "rels.xlsx",
+       [](const std::string& term) { return testing::xlsx_large_package_relationships(1 << 20, term); },
+       sheet_record},
+      {"slide entries naming one slide", "slides.pptx",
+       [](const std::string& term) { return testing::pptx_one_slide_many_entries(200, 40'000, term); },
+       text_record},
+      {"empty paragraphs", "paragraphs.docx",
+       [](const std::string& term) { return testing::docx_empty_paragraphs(1 << 20, term); }, text_record},
   };
   for (const Case& c : cases) {
-    const std::string path = testing::write_hostile_package(dir_ / c.file, c.package);
-    const FileOutcome outcome = search_string_in_file(path, c.term);
-    EXPECT_EQ(outcome.kind(), c.kind) << c.name << ": " << outcome.text();
-    if (c.kind == hit) EXPECT_EQ(record_of(path), c.record) << c.name;
+    const std::string without =
+        testing::write_hostile_package(dir_ / ("ohne_" + std::string(c.file)), c.make(""));
+    EXPECT_EQ(search_string_in_file(without, "treffer"), FileOutcome::nothing()) << c.name;
+    const std::string with =
+        testing::write_hostile_package(dir_ / ("mit_" + std::string(c.file)), c.make("Ein Treffer hier"));
+    EXPECT_EQ(search_string_in_file(with, "treffer"), FileOutcome::hit(with)) << c.name;
+    EXPECT_EQ(record_of(with), c.record) << c.name;
   }
 }
 

@@ -238,6 +238,24 @@ TEST(XlsxSharedStrings, PlainTextThenRunsWithoutPhoneticRuns) {
               ElementsAre("eins", "zwei ", "漢字", "a_b _x000d_ _x000a_", "", "", "klartextlauf"));
 }
 
+TEST(XlsxSharedStrings, TheTableGivesBackEveryStringAcrossPagesAndLengths) {
+  // Lengths around the steps of the written length, strings that fill a page or exceed it, and
+  // runs of empty strings between them.
+  std::vector<std::string> strings;
+  for (std::size_t length : {0, 1, 127, 128, 16383, 16384, 700000, 1 << 20, (1 << 20) + 1, 3 << 20, 0, 5}) {
+    for (int copy = 0; copy < 3; ++copy) {
+      strings.push_back(std::string(length, static_cast<char>('a' + strings.size() % 26)));
+    }
+    for (int empty = 0; empty < 40; ++empty) strings.emplace_back();
+  }
+  const SharedStrings table = table_of(strings);
+  ASSERT_EQ(table.size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    ASSERT_EQ(table.at(i), strings[i]) << i;
+  }
+  EXPECT_THROW(table.at(strings.size()), std::out_of_range);
+}
+
 TEST(XlsxSharedStrings, ParseFailureNamesThePart) {
   ooxml::MemorySource source(
       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</si></sst>");
