@@ -7,6 +7,8 @@
 #include <libxml/parser.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -203,6 +205,7 @@ void BM_DocxParseStream(benchmark::State& state) {
 }
 
 void BM_PptxReader(benchmark::State& state) {
+  data();  // generated before the clock runs
   for (auto _ : state) benchmark::DoNotOptimize(tessalin::read_pptx(data().pptx, kTerm));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
 }
@@ -245,6 +248,35 @@ void BM_DocxReaderPeakMemory(benchmark::State& state) {
   state.counters["x_inflated"] = extra / static_cast<double>(data().document_size);
 }
 
+// Reader and floor (every slide inflated and parsed by the push parser, nothing else done) timed in
+// turns within one run, so that the load of the machine weighs on both alike; the best of each is
+// kept. reader_over_floor is the reader's time as a multiple of the floor's.
+void BM_PptxReaderAgainstFloor(benchmark::State& state) {
+  const std::vector<std::string> members = slide_members();
+  const std::string bytes = tessalin::read_file_bytes(data().pptx);
+  using Clock = std::chrono::steady_clock;
+  double best_reader = 1e300, best_floor = 1e300;
+  NoHandler handler;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      tessalin::ooxml::ZipArchive archive{std::string(bytes)};
+      for (const std::string& member : members) {
+        tessalin::ooxml::ZipMemberStream slide = archive.open_stream(member);
+        tessalin::ooxml::parse_xml_sax(slide, member, handler);
+      }
+    }
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(tessalin::read_pptx(data().pptx, kTerm));
+    const auto t2 = Clock::now();
+    best_floor = std::min(best_floor, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    best_reader = std::min(best_reader, std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  state.counters["reader_ms"] = best_reader;
+  state.counters["floor_ms"] = best_floor;
+  state.counters["reader_over_floor"] = best_reader / best_floor;
+}
+
 void BM_PptxReaderPeakMemory(benchmark::State& state) {
   double extra = 0;
   for (auto _ : state) extra = peak_extra_bytes([] { tessalin::read_pptx(data().pptx, kTerm); });
@@ -261,6 +293,7 @@ BENCHMARK(BM_PptxReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxParseTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxParseStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PptxReaderAgainstFloor)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxReaderPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
