@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ooxml/byte_source.h"
+
 struct zip;
 struct zip_file;
 
@@ -19,15 +21,15 @@ inline constexpr std::size_t kMaxMemberSize = std::size_t{1} << 30;
 
 // A member being inflated, read chunk by chunk, so that a large part never has to be held whole.
 // Reading it to its end checks its CRC. It refers to its archive, which must outlive it.
-class ZipMemberStream {
+class ZipMemberStream : public ByteSource {
  public:
   ZipMemberStream(ZipMemberStream&&) noexcept;
   ZipMemberStream& operator=(ZipMemberStream&&) noexcept;
-  ~ZipMemberStream();
+  ~ZipMemberStream() override;
 
   // Fills up to `size` bytes and gives the count; 0 at the end. Throws std::runtime_error
   // ("Teil /<name> ist nicht lesbar (…)") when the member is damaged.
-  std::size_t read(char* buffer, std::size_t size);
+  std::size_t read(char* buffer, std::size_t size) override;
 
  private:
   friend class ZipArchive;
