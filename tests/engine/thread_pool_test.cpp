@@ -60,7 +60,7 @@ bool eventually(const std::function<bool()>& done) {
 
 // Only workers that wait for a task count as idle, however many tasks they ran before; a task just
 // submitted claims one of them at once.
-TEST(ThreadPool, IdleCountsOnlyWaitingWorkers) {
+TEST(ThreadPoolConcurrency, IdleCountsOnlyWaitingWorkers) {
   struct Case {
     std::size_t workers;
     int tasks;
@@ -138,7 +138,7 @@ TEST(ThreadPool, WithoutAnyWorkerARefusedStartFailsTheSubmission) {
 
 // When a worker exists, a refused start is no failure: the task waits for that worker, and every
 // later submission tries again for a worker of its own.
-TEST(ThreadPool, WithAWorkerARefusedStartLeavesTheTaskToIt) {
+TEST(ThreadPoolConcurrency, WithAWorkerARefusedStartLeavesTheTaskToIt) {
   auto refusals = std::make_shared<std::atomic<int>>(0);
   std::vector<int> order;
   std::latch release(1);
