@@ -83,6 +83,28 @@ std::string_view SaxAttributes::find(std::string_view ns_uri, std::string_view l
   return {};
 }
 
+std::optional<std::string> SaxAttributes::text(std::string_view ns_uri, std::string_view local) const {
+  bool found = false;
+  const std::string_view raw = find(ns_uri, local, &found);
+  if (!found) return std::nullopt;
+  std::string out;
+  out.reserve(raw.size());
+  std::size_t at = 0;
+  while (at < raw.size()) {
+    const std::size_t amp = raw.find('&', at);
+    out.append(raw.substr(at, amp - at));
+    if (amp == std::string_view::npos) break;
+    const std::size_t semicolon = raw.find(';', amp);
+    if (semicolon == std::string_view::npos) {  // not written by libxml2; kept as it stands
+      out.append(raw.substr(amp));
+      break;
+    }
+    if (raw.substr(amp, semicolon + 1 - amp) == "&#38;") out += '&';
+    at = semicolon + 1;
+  }
+  return out;
+}
+
 void parse_xml_sax(ByteSource& source, std::string_view part_name, SaxHandler& handler) {
   silence_xml_errors();
   // Our callbacks only; no tree is built.

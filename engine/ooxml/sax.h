@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/ooxml/byte_source.h"
@@ -21,6 +23,9 @@ class SaxAttributes {
   std::string_view value(std::size_t i) const;
   // The value of the attribute with this namespace URI (empty: none) and local name; `found` tells.
   std::string_view find(std::string_view ns_uri, std::string_view local_name, bool* found = nullptr) const;
+  // The value as a tree parse gives it: the ampersands that libxml2 hands over escaped restored, and
+  // entity references (never substituted) left out. Nullopt when there is no such attribute.
+  std::optional<std::string> text(std::string_view ns_uri, std::string_view local_name) const;
 
  private:
   const unsigned char** raw_;
