@@ -17,6 +17,8 @@
 
 #include "bench/peak_memory.h"
 #include "engine/file_search.h"
+#include "engine/ooxml/package.h"
+#include "engine/ooxml/sax.h"
 #include "engine/search_run.h"
 #include "tests/support/hostile_packages.h"
 
@@ -95,6 +97,28 @@ void BM_Shape(benchmark::State& state) {
                                           : "nothing"));
 }
 BENCHMARK(BM_Shape)->DenseRange(0, 4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+class NoHandler : public ooxml::SaxHandler {
+  void start_element(std::string_view, std::string_view, const ooxml::SaxAttributes&) override {}
+  void end_element(std::string_view, std::string_view) override {}
+  void characters(std::string_view) override {}
+};
+
+// The floor of the first shape: its shared-string part inflated and parsed by the push parser with
+// callbacks that do nothing.
+void BM_SharedStringsFloor(benchmark::State& state) {
+  const std::string& path = data().shapes.at(0);
+  for (auto _ : state) {
+    report(state, bench::cost_in_child([&] {
+             const ooxml::Package package = ooxml::Package::open_file(path);
+             ooxml::ZipMemberStream part = package.open_part("/xl/sharedStrings.xml");
+             NoHandler handler;
+             ooxml::parse_xml_sax(part, "/xl/sharedStrings.xml", handler);
+             return 0L;
+           }));
+  }
+}
+BENCHMARK(BM_SharedStringsFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The folder of 80 files as a search run searches it; `files` counts the finished file searches and
 // `error_lines` those that ended with an error line.
