@@ -64,7 +64,7 @@ class StringItems : public ooxml::SaxHandler {
   // The parser hands over every namespace name from its own dictionary, the same storage each time:
   // once one is known to be the main namespace, its address says so.
   bool is_main(std::string_view uri) {
-    if (uri.data() == main_uri_) return true;
+    if (main_uri_ != nullptr && uri.data() == main_uri_) return true;
     if (uri != kSpreadsheetNamespaces.transitional && uri != kSpreadsheetNamespaces.strict) return false;
     main_uri_ = uri.data();
     return true;

@@ -256,6 +256,17 @@ TEST(XlsxSharedStrings, TheTableGivesBackEveryStringAcrossPagesAndLengths) {
   EXPECT_THROW(table.at(strings.size()), std::out_of_range);
 }
 
+TEST(XlsxSharedStrings, ItemsOutsideTheMainNamespaceAreNotStrings) {
+  for (const char* xml : {"<sst><si><t>a</t></si></sst>",
+                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si "
+                          "xmlns=\"\"><t>a</t></si>"
+                          "<x:si xmlns:x=\"urn:x\"><t>b</t></x:si><si><t>c</t></si></sst>"}) {
+    ooxml::MemorySource source(xml);
+    const std::vector<std::string> strings = strings_of(read_shared_strings(source, "sst"));
+    EXPECT_EQ(strings.size(), std::string_view(xml).find("urn:x") == std::string_view::npos ? 0u : 1u) << xml;
+  }
+}
+
 TEST(XlsxSharedStrings, ParseFailureNamesThePart) {
   ooxml::MemorySource source(
       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</si></sst>");
