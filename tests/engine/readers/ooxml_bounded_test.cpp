@@ -155,6 +155,39 @@ TEST_F(BoundedShapes, SheetNamesAndIdsReadAsWritten) {
   EXPECT_EQ(record_of(entity_path)[2], " im sheet Q & A<.");
 }
 
+TEST_F(BoundedShapes, OnlyTheRelationshipsTheWorkbookNeedsAreKept) {
+  // The first shared-string table that is internal and present is read, as the full list would give it.
+  PackageParts parts =
+      workbook({{"Blatt", "b.xml"}},
+               {{"b.xml",
+                 "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                 "<sheetData><row><c t=\"s\"><v>0</v></c></row></sheetData></worksheet>"}});
+  const std::string sst = std::string(kRel) + "sharedStrings";
+  parts["xl/_rels/workbook.xml.rels"] =
+      testing::relationships_xml({{"rIdA", sst, "http://x/s.xml", true},
+                                  {"rIdB", sst, "fehlt.xml"},
+                                  {"rId1", std::string(kRel) + "worksheet", "b.xml"},
+                                  {"rIdC", sst, "zwei.xml"},
+                                  {"rIdD", sst, "drei.xml"}});
+  const auto table = [](const std::string& text) {
+    return "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" + text +
+           "</t></si></sst>";
+  };
+  parts["xl/zwei.xml"] = table("Treffer");
+  parts["xl/drei.xml"] = table("Daneben");
+  const std::string path = write("Tabellen.xlsx", parts);
+  EXPECT_EQ(search_string_in_file(path, "treffer"), FileOutcome::hit(path));
+  EXPECT_EQ(search_string_in_file(path, "daneben"), FileOutcome::nothing());
+
+  // The sheet list is read before the relationships: when both are broken, the list's part is named.
+  parts["xl/workbook.xml"] += "<";
+  parts["xl/_rels/workbook.xml.rels"] += "<";
+  const std::string broken = write("Kaputt.xlsx", parts);
+  EXPECT_THAT(search_string_in_file(broken, "treffer").text(),
+              StartsWith("Wir haben einen unerwarteten Fehler gefunden mit " + broken +
+                         ": Teil /xl/workbook.xml ist kein wohlgeformtes XML"));
+}
+
 constexpr const char* kSlideNamespaces =
     " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
