@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/ascii.h"
+
 namespace tessalin {
 namespace {
 
@@ -275,13 +277,6 @@ std::optional<std::string> scan_duration(Scanner& s) {
   }
   if (!any) return std::nullopt;
   return duration_from_seconds(seconds, fraction_us, negative);
-}
-
-std::string_view trim_xml_space(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
