@@ -1,4 +1,5 @@
-// Body paragraphs of a WordprocessingML main document, read in one streaming pass.
+// Body paragraphs of a WordprocessingML main document, read by a SAX push parser in one pass over
+// the part's bytes in memory.
 #include "engine/readers/docx/paragraphs.h"
 
 #include <stdexcept>
@@ -112,20 +113,6 @@ void visit_docx_body_paragraphs(std::string package_bytes, const ParagraphVisito
   const ooxml::Package package(std::move(package_bytes));
   const std::string main = package.main_part({kWordDocumentContentType});
   visit_docx_body_paragraphs_from_xml(package.read_part(main), main, visit);
-}
-
-std::vector<std::string> docx_body_paragraphs_from_xml(std::string_view xml, std::string_view part_name) {
-  std::vector<std::string> paragraphs;
-  visit_docx_body_paragraphs_from_xml(xml, part_name,
-                                      [&](std::string_view text) { paragraphs.emplace_back(text); });
-  return paragraphs;
-}
-
-std::vector<std::string> docx_body_paragraphs(std::string package_bytes) {
-  std::vector<std::string> paragraphs;
-  visit_docx_body_paragraphs(std::move(package_bytes),
-                             [&](std::string_view text) { paragraphs.emplace_back(text); });
-  return paragraphs;
 }
 
 }  // namespace tessalin
