@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr std::string_view kStrictW = "http://purl.oclc.org/ooxml/wordprocessingml/main";
 
-bool is_w(std::string_view uri) { return uri == kW || uri == kStrictW; }
+// Whether a namespace URI is that of WordprocessingML (transitional or strict).
+bool is_wordprocessing_ns(std::string_view uri) { return uri == kW || uri == kStrictW; }
 
 // Depths: w:document 1, w:body 2, body paragraph 3, its runs and hyperlinks 4, a hyperlink's runs 5.
 class BodyParagraphs : public ooxml::SaxHandler {
@@ -24,7 +25,7 @@ class BodyParagraphs : public ooxml::SaxHandler {
   void start_element(std::string_view uri, std::string_view local,
                      const ooxml::SaxAttributes& attrs) override {
     ++depth_;
-    const bool w = is_w(uri);
+    const bool w = is_wordprocessing_ns(uri);
     if (depth_ == 1) {
       if (!w || local != "document") {
         throw std::runtime_error("Das Hauptdokument " + std::string(part_name_) +

@@ -262,12 +262,12 @@ std::optional<std::string> serial_date_text(double serial, DateSystem system) {
   // Counted in 64 bits before it becomes a calendar day: the serial may lie far outside the calendar.
   const std::int64_t epoch =
       (system == DateSystem::from_1900 ? kEpoch1900 : kEpoch1904).time_since_epoch().count();
-  const std::int64_t z = epoch + static_cast<std::int64_t>(day);
-  if (z < kFirstDay.time_since_epoch().count() || z > kLastDay.time_since_epoch().count())
+  const std::int64_t day_number = epoch + static_cast<std::int64_t>(day);
+  if (day_number < kFirstDay.time_since_epoch().count() || day_number > kLastDay.time_since_epoch().count())
     return std::nullopt;
   std::string out;
   out.reserve(26);
-  append_date(out, chr::year_month_day{chr::sys_days{chr::days{z}}});
+  append_date(out, chr::year_month_day{chr::sys_days{chr::days{day_number}}});
   out += ' ';
   append_time(out, ms * 1000, true);
   return out;
