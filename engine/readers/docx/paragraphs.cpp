@@ -1,5 +1,5 @@
-// Body paragraphs of a WordprocessingML main document, read by a SAX push parser in one pass over
-// the part's bytes in memory.
+// Body paragraphs of a WordprocessingML main document, read by a SAX push parser in one pass as the
+// part is inflated.
 #include "engine/readers/docx/paragraphs.h"
 
 #include <stdexcept>
