@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "engine/ascii.h"
 #include "engine/file_bytes.h"
 #include "engine/hit_records.h"
 #include "engine/lower_case.h"
@@ -19,19 +20,12 @@ std::string workbook_error_line(const std::string& file_path, const std::string&
 
 namespace {
 
-// Whether lower-casing leaves `text` as it is: ASCII without capital letters. Most cell texts
-// (numbers, dates) are such, and are then tested without making a lower-cased copy.
-bool lower_case_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
-  }
-  return true;
-}
-
+// A shared string comes lower-cased from its table. Most other cell texts (numbers, dates) are
+// lower-case ASCII already, and are tested without making a lower-cased copy.
 bool holds_term(const SheetCell& cell, const std::string& search_string) {
   if (!cell.shared_lowered.empty()) return contains_term(cell.shared_lowered, search_string);
-  return lower_case_ascii(cell.text) ? contains_term(cell.text, search_string)
-                                     : contains_term(to_lower(cell.text), search_string);
+  return is_lower_case_ascii(cell.text) ? contains_term(cell.text, search_string)
+                                        : contains_term(to_lower(cell.text), search_string);
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ constexpr std::string_view kStrictP = "http://purl.oclc.org/ooxml/presentationml
 constexpr std::string_view kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr std::string_view kStrictA = "http://purl.oclc.org/ooxml/drawingml/main";
 
-bool is_p(std::string_view uri) { return uri == kP || uri == kStrictP; }
-bool is_a(std::string_view uri) { return uri == kA || uri == kStrictA; }
+// Whether a namespace URI is that of PresentationML or DrawingML (transitional or strict).
+bool is_presentation_ns(std::string_view uri) { return uri == kP || uri == kStrictP; }
+bool is_drawing_ns(std::string_view uri) { return uri == kA || uri == kStrictA; }
 
 // Depths: p:sld 1, p:cSld 2, p:spTree 3, top-level shapes 4, p:txBody 5, a:p 6, a:r / a:fld / a:br 7,
 // their a:t 8.
@@ -38,34 +39,34 @@ class ShapeTexts : public ooxml::SaxHandler {
     ++depth_;
     switch (depth_) {
       case 1:
-        in_slide_ = is_p(uri) && local == "sld";
+        in_slide_ = is_presentation_ns(uri) && local == "sld";
         break;
       case 2:
-        in_common_ = in_slide_ && is_p(uri) && local == "cSld";
+        in_common_ = in_slide_ && is_presentation_ns(uri) && local == "cSld";
         break;
       case 3:
-        in_tree_ = in_common_ && is_p(uri) && local == "spTree";
+        in_tree_ = in_common_ && is_presentation_ns(uri) && local == "spTree";
         break;
       case 4:
-        in_shape_ = in_tree_ && is_p(uri) && local == "sp";
+        in_shape_ = in_tree_ && is_presentation_ns(uri) && local == "sp";
         if (in_shape_) {
           text_.clear();
           paragraphs_ = 0;
         }
         break;
       case 5:
-        in_body_ = in_shape_ && is_p(uri) && local == "txBody";
+        in_body_ = in_shape_ && is_presentation_ns(uri) && local == "txBody";
         break;
       case 6:
-        in_paragraph_ = in_body_ && is_a(uri) && local == "p";
+        in_paragraph_ = in_body_ && is_drawing_ns(uri) && local == "p";
         if (in_paragraph_ && paragraphs_++ > 0) text_ += '\n';
         break;
       case 7:
-        in_run_ = in_paragraph_ && is_a(uri) && (local == "r" || local == "fld");
-        if (in_paragraph_ && is_a(uri) && local == "br") text_ += '\v';
+        in_run_ = in_paragraph_ && is_drawing_ns(uri) && (local == "r" || local == "fld");
+        if (in_paragraph_ && is_drawing_ns(uri) && local == "br") text_ += '\v';
         break;
       case 8:
-        in_text_ = in_run_ && is_a(uri) && local == "t";
+        in_text_ = in_run_ && is_drawing_ns(uri) && local == "t";
         break;
       default:
         break;
@@ -139,13 +140,13 @@ class SlideList : public ooxml::SaxHandler {
                      const ooxml::SaxAttributes& attributes) override {
     ++depth_;
     if (depth_ == 1) {
-      is_presentation = is_p(uri) && local == "presentation";
-    } else if (depth_ == 2 && is_presentation && is_p(uri) && local == "sldIdLst") {
+      is_presentation = is_presentation_ns(uri) && local == "presentation";
+    } else if (depth_ == 2 && is_presentation && is_presentation_ns(uri) && local == "sldIdLst") {
       const bool strict = uri == kStrictP;
       in_list_ = !(strict ? seen_strict_ : seen_transitional_);
       (strict ? seen_strict_ : seen_transitional_) = true;
       list_ = strict ? &strict_ids_ : &transitional_ids_;
-    } else if (depth_ == 3 && in_list_ && is_p(uri) && local == "sldId") {
+    } else if (depth_ == 3 && in_list_ && is_presentation_ns(uri) && local == "sldId") {
       std::optional<std::string> id = attributes.text(ooxml::kOfficeRelationshipsNamespace, "id");
       if (!id) id = attributes.text(ooxml::kStrictOfficeRelationshipsNamespace, "id");
       list_->push_back(std::move(id));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/ascii.h"
 #include "engine/lower_case.h"
 #include "engine/ooxml/sax.h"
 #include "engine/readers/xlsx/spreadsheet_ns.h"
@@ -48,14 +49,6 @@ void remove_escaped_underscore_marks(std::string& text) {
   text = std::move(out);
 }
 
-// Whether lower-casing leaves `text` as it is: ASCII without capital letters.
-bool lower_case_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
-  }
-  return true;
-}
-
 // Depths: the root 1, si 2, its t and r 3, a run's t 4. Only the direct text of those t counts.
 class StringItems : public ooxml::SaxHandler {
  public:
@@ -89,7 +82,7 @@ class StringItems : public ooxml::SaxHandler {
       plain_ += runs_;
       remove_escaped_underscore_marks(plain_);
       // Most strings need no lower-casing; empty ones, by the million in some files, least of all.
-      if (lower_case_ascii(plain_)) {
+      if (is_lower_case_ascii(plain_)) {
         table_.push_back(plain_);
       } else {
         table_.push_back(to_lower(plain_));
