@@ -13,9 +13,9 @@
 namespace tessalin {
 
 // The strings in one run of pages, each written as its length (a variable-length number) followed
-// by its bytes, with the place of every 32nd string noted. A table of 20 million empty strings takes
-// about 25 MB; a string costs its own bytes and one or two more. Not thread-safe; read-only use from
-// one thread after it was filled.
+// by its bytes, with the place of every 32nd string noted. A string costs its own bytes, one byte of
+// length below 128 bytes (two below 16 KiB, and so on) and a quarter byte of places: 20 million empty
+// strings take about 25 MB. Not thread-safe; read-only use from one thread after it was filled.
 class SharedStrings {
  public:
   SharedStrings() = default;
