@@ -8,11 +8,12 @@
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
-#include <strings.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/readers/xls/biff.h"
 
@@ -54,6 +55,14 @@ bool is_zip(std::string_view bytes) {
           bytes.substr(2, 2) == "\x07\x08");
 }
 
+// Whether two names are the same but for the case of ASCII letters (the C locale's rule).
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
 // The child stream whose name is one of `names` (in that order of preference), compared without
 // regard to case as writers differ in that.
 InputPtr child_stream(GsfInfile* ole, std::initializer_list<const char*> names) {
@@ -61,7 +70,7 @@ InputPtr child_stream(GsfInfile* ole, std::initializer_list<const char*> names) 
   for (const char* wanted : names) {
     for (int i = 0; i < count; ++i) {
       const char* name = gsf_infile_name_by_index(ole, i);
-      if (name != nullptr && strcasecmp(name, wanted) == 0) {
+      if (name != nullptr && equal_ignoring_ascii_case(name, wanted)) {
         InputPtr child(gsf_infile_child_by_index(ole, i));
         if (child) return child;
       }
