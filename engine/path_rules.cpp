@@ -19,9 +19,9 @@ std::size_t component_length(std::string_view text, std::size_t pos, PathStyle s
 
 // Where a path starts, apart from its components.
 struct Anchor {
-  std::string drive;      // "C:", "\\server\share", "\\?\C:", or empty
-  bool rooted = false;    // a separator follows the drive (or starts the path)
-  std::size_t rest = 0;   // where the components begin
+  std::string drive;     // "C:", "\\server\share", "\\?\C:", or empty
+  bool rooted = false;   // a separator follows the drive (or starts the path)
+  std::size_t rest = 0;  // where the components begin
 };
 
 // Parses "\\server\share" after two separators (`pos` points past them); empty when no share follows.
@@ -39,7 +39,9 @@ bool parse_share(std::string_view text, std::size_t pos, const char* written_pre
 }
 
 Anchor windows_anchor(std::string_view text) {
-  const auto sep = [&](std::size_t i) { return i < text.size() && is_separator(text[i], PathStyle::windows); };
+  const auto sep = [&](std::size_t i) {
+    return i < text.size() && is_separator(text[i], PathStyle::windows);
+  };
   Anchor anchor;
   if (sep(0) && sep(1)) {
     // "\\?\" and "\\.\": the system's own name spaces; what follows is a drive or "UNC\server\share".

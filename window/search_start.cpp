@@ -12,8 +12,8 @@
 #include "engine/ordinary_failure.h"
 #include "engine/utf8.h"
 #include "window/main_window.h"
-#include "window/result_handler.h"
 #include "window/reports.h"
+#include "window/result_handler.h"
 #include "window/result_queue.h"
 #include "window/tk.h"
 

@@ -1,6 +1,4 @@
 // Whole-file reads on POSIX systems: stat before open, a non-blocking open, read until the end.
-#include "engine/file_bytes.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/file_bytes.h"
 #include "engine/platform/memory_hint.h"
 
 namespace tessalin {

@@ -14,7 +14,9 @@
 namespace tessalin {
 namespace {
 
-[[noreturn]] void fail(DWORD code) { throw std::runtime_error(windows_category().message(static_cast<int>(code))); }
+[[noreturn]] void fail(DWORD code) {
+  throw std::runtime_error(windows_category().message(static_cast<int>(code)));
+}
 
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }

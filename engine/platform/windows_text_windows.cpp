@@ -1,6 +1,5 @@
 // File names between WTF-8 and UTF-16, and the system's failure messages, for the Windows twins.
 #include "engine/platform/windows_text.h"
-
 #include "engine/utf16.h"
 
 namespace tessalin {
@@ -32,7 +31,8 @@ std::wstring system_path(std::string_view path) {
   // relative names), so the name is made absolute and plain first.
   std::wstring full(wide.size() + MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0) return wide;  // the system will say what is wrong with it when it is used
     if (length < full.size()) {
       full.resize(length);
@@ -54,8 +54,8 @@ std::string wtf8_from_wide(const wchar_t* text, std::size_t length) {
 std::string windows_message(DWORD code) {
   wchar_t* message = nullptr;
   const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-      0, reinterpret_cast<LPWSTR>(&message), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<LPWSTR>(&message), 0, nullptr);
   std::string text;
   if (message != nullptr) {
     std::u16string_view units(reinterpret_cast<const char16_t*>(message), length);

@@ -24,10 +24,10 @@ TEST(ContainsBytes, SmallCases) {
       {"ab", "abc", false},
       {"straße", "aße", true},
       {"straße", "ss", false},
-      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxend", "end", true},   // at the very end, past a 16-byte block
-      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxen", "end", false},   // cut short at the end
-      {"ab\0cd"sv, "b\0c"sv, true},                             // NUL bytes are ordinary bytes
-      {"\xC3\xA4\xC3\xB6", "\xA4\xC3", true},                    // bytes, not code points
+      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxend", "end", true},  // at the very end, past a 16-byte block
+      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxen", "end", false},  // cut short at the end
+      {"ab\0cd"sv, "b\0c"sv, true},                          // NUL bytes are ordinary bytes
+      {"\xC3\xA4\xC3\xB6", "\xA4\xC3", true},                // bytes, not code points
       {"nirgendwo nirgends", "nirgendwo", true},
       {"nirgendw nirgendwx", "nirgendwo", false},
   };

@@ -13,11 +13,11 @@ TEST(Wtf8, EveryUtf16NameSurvivesTheRoundTrip) {
       u"",
       u"Bericht.txt",
       u"Ärger – 東京.docx",
-      u"\U0001F600.pdf",                      // a surrogate pair: one code point, four bytes
-      std::u16string(u"a\xD800z.txt"),       // a lone lead surrogate
-      std::u16string(u"\xDC00"),             // a lone trail surrogate
-      std::u16string(u"\xDC00\xD800"),       // a trail before a lead: two lone ones
-      std::u16string(u"x\xD83D"),            // a lead at the end
+      u"\U0001F600.pdf",                // a surrogate pair: one code point, four bytes
+      std::u16string(u"a\xD800z.txt"),  // a lone lead surrogate
+      std::u16string(u"\xDC00"),        // a lone trail surrogate
+      std::u16string(u"\xDC00\xD800"),  // a trail before a lead: two lone ones
+      std::u16string(u"x\xD83D"),       // a lead at the end
   };
   for (const std::u16string& name : names) {
     std::string wtf8;

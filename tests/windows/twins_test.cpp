@@ -1,9 +1,8 @@
 // The Windows twins of the folder walk and of whole-file reading, on the system's own calls. Built
 // for Windows and run under Wine by the test command; cases Wine cannot set up are skipped, saying so.
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <winioctl.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +34,9 @@ void write_file(const std::string& path, std::string_view bytes) {
   CloseHandle(file);
 }
 
-void make_folder(const std::string& path) { ASSERT_TRUE(CreateDirectoryW(long_name(path).c_str(), nullptr)) << path; }
+void make_folder(const std::string& path) {
+  ASSERT_TRUE(CreateDirectoryW(long_name(path).c_str(), nullptr)) << path;
+}
 
 void remove_tree(const std::wstring& name) {
   WIN32_FIND_DATAW data{};
@@ -68,8 +69,9 @@ class TwinFolder : public ::testing::Test {
     std::string base = wtf8_from_wide(temp, length);
     base = normal_folder_text(base, PathStyle::windows);
     for (int attempt = 0;; ++attempt) {
-      root_ = joined_path(base, "twins-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt),
-                          PathStyle::windows);
+      root_ =
+          joined_path(base, "twins-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt),
+                      PathStyle::windows);
       if (CreateDirectoryW(long_name(root_).c_str(), nullptr)) break;
       ASSERT_LT(attempt, 100);
     }
@@ -95,9 +97,12 @@ TEST_F(FilesGatheredOnWindows, PreOrderWithBackslashesAndLinkedFoldersNotEntered
   const std::vector<std::string> files = files_gathered(root_);
   std::vector<std::string> sorted = files;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, (std::vector<std::string>{at("archive.txt"), at("archive.txt\\inside.html"),
-                                              at("sub\\deeper\\deep.csv"), at("sub\\inner.pdf"), at("top.txt")}));
-  const auto index = [&](const std::string& path) { return std::find(files.begin(), files.end(), path) - files.begin(); };
+  EXPECT_EQ(sorted,
+            (std::vector<std::string>{at("archive.txt"), at("archive.txt\\inside.html"),
+                                      at("sub\\deeper\\deep.csv"), at("sub\\inner.pdf"), at("top.txt")}));
+  const auto index = [&](const std::string& path) {
+    return std::find(files.begin(), files.end(), path) - files.begin();
+  };
   EXPECT_LT(index(at("top.txt")), index(at("sub\\inner.pdf")));
   EXPECT_LT(index(at("archive.txt")), index(at("archive.txt\\inside.html")));
   EXPECT_LT(index(at("sub\\inner.pdf")), index(at("sub\\deeper\\deep.csv")));
@@ -108,8 +113,8 @@ TEST_F(FilesGatheredOnWindows, EveryWayOfWritingTheFolderGivesTheSameTexts) {
   const std::vector<std::string> expected = {at("a.txt")};
   std::string forward = root_;
   std::replace(forward.begin(), forward.end(), '\\', '/');
-  for (const std::string& folder : {root_, root_ + "\\", root_ + "/", forward, forward + "/", root_ + "\\.\\",
-                                    root_ + "\\\\"}) {
+  for (const std::string& folder :
+       {root_, root_ + "\\", root_ + "/", forward, forward + "/", root_ + "\\.\\", root_ + "\\\\"}) {
     EXPECT_EQ(files_gathered(folder), expected) << folder;
   }
 }
@@ -182,16 +187,16 @@ bool make_junction(const std::string& link, const std::string& target) {
   const auto data_length = static_cast<WORD>(buffer.size() - 8);
   words[2] = data_length;
   words[3] = 0;
-  words[4] = 0;                                                           // substitute offset
-  words[5] = static_cast<WORD>(substitute.size() * sizeof(wchar_t));      // substitute length
+  words[4] = 0;                                                             // substitute offset
+  words[5] = static_cast<WORD>(substitute.size() * sizeof(wchar_t));        // substitute length
   words[6] = static_cast<WORD>((substitute.size() + 1) * sizeof(wchar_t));  // print offset
-  words[7] = static_cast<WORD>(print.size() * sizeof(wchar_t));           // print length
+  words[7] = static_cast<WORD>(print.size() * sizeof(wchar_t));             // print length
   auto* names = reinterpret_cast<wchar_t*>(buffer.data() + 16);
   std::memcpy(names, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
   std::memcpy(names + substitute.size() + 1, print.c_str(), (print.size() + 1) * sizeof(wchar_t));
   DWORD returned = 0;
-  const BOOL made = DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                    nullptr, 0, &returned, nullptr);
+  const BOOL made = DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                                    static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
   CloseHandle(folder);
   return made;
 }
@@ -240,9 +245,9 @@ TEST_F(ReadFileBytesOnWindows, EveryByteAsItIsWithNoTextModeTranslation) {
 
 TEST_F(ReadFileBytesOnWindows, AFileAnotherProgramHasOpenForWritingIsRead) {
   write_file(at("offen.txt"), "geteilt");
-  HANDLE writer = CreateFileW(long_name(at("offen.txt")).c_str(), GENERIC_WRITE | DELETE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE writer =
+      CreateFileW(long_name(at("offen.txt")).c_str(), GENERIC_WRITE | DELETE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(read_file_bytes(at("offen.txt")), "geteilt");
   CloseHandle(writer);
