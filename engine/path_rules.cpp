@@ -24,7 +24,7 @@ struct Anchor {
   std::size_t rest = 0;  // where the components begin
 };
 
-// Parses "\\server\share" after two separators (`pos` points past them); empty when no share follows.
+// Parses "\\server\share" after two separators (`pos` points past them); false when no share follows.
 bool parse_share(std::string_view text, std::size_t pos, const char* written_prefix, Anchor& anchor) {
   const std::size_t server = component_length(text, pos, PathStyle::windows);
   if (server == 0 || pos + server >= text.size()) return false;
@@ -103,7 +103,7 @@ std::string joined_path(std::string_view folder, std::string_view name, PathStyl
   if (folder == ".") return std::string(name);
   std::string out(folder);
   const bool bare_drive = style == PathStyle::windows && folder.size() == 2 && folder[1] == ':';
-  if (!bare_drive && !is_separator(folder.back(), style)) out += separator_of(style);
+  if (!bare_drive && !folder.empty() && !is_separator(folder.back(), style)) out += separator_of(style);
   out.append(name);
   return out;
 }
