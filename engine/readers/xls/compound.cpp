@@ -9,12 +9,12 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
 
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/ascii.h"
 #include "engine/readers/xls/biff.h"
 
 namespace tessalin {
@@ -53,13 +53,6 @@ bool is_zip(std::string_view bytes) {
   return bytes.size() >= 4 && bytes.substr(0, 2) == "PK" &&
          (bytes.substr(2, 2) == "\x03\x04" || bytes.substr(2, 2) == "\x05\x06" ||
           bytes.substr(2, 2) == "\x07\x08");
-}
-
-// Whether two names are the same but for the case of ASCII letters (the C locale's rule).
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The child stream whose name is one of `names` (in that order of preference), compared without
