@@ -3,6 +3,10 @@
 # prefix is the folder DRIVE, laid anew for each run: ziel/innen.txt and verweis.docx, a link to ziel.
 set(ENV{WINEPREFIX} ${PREFIX})
 set(ENV{WINEDEBUG} -all)
+# Wine wants a home folder; a bare CI environment may have none.
+if(NOT DEFINED ENV{HOME})
+  set(ENV{HOME} ${PREFIX})
+endif()
 # No display: Wine runs the console program without one.
 unset(ENV{DISPLAY})
 # The prefix first, with its own drives: a prefix whose drive folder already exists gets no C:.
