@@ -289,7 +289,33 @@ bool lower_into(std::string_view s, std::string& out) {
   return true;
 }
 
+// Whether lower-casing may cut between the code point that ends at `p` and the one that starts there.
+bool stops_sigma_context(std::string_view text, std::size_t p) {
+  std::size_t next = p;
+  const char32_t after = next_code_point(text, next);
+  if (after == 0xFFFD && next == p + 1) return false;
+  std::size_t start = step_back_code_points(text, p, 1);
+  std::size_t end = start;
+  const char32_t before = next_code_point(text, end);
+  if (end != p || (before == 0xFFFD && end == start + 1)) return false;
+  for (const char32_t c : {before, after}) {
+    if (c == 0x3A3 || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASE_IGNORABLE)) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::size_t last_lower_cut(std::string_view text, std::size_t from) {
+  const LowerTables& t = lower_tables();
+  for (std::size_t p = text.size(); p > from; --p) {
+    if (is_hard(t, static_cast<unsigned char>(text[p - 1]))) return p;
+  }
+  for (std::size_t p = text.size(); p-- > from + 1;) {
+    if ((static_cast<unsigned char>(text[p]) & 0xC0) != 0x80 && stops_sigma_context(text, p)) return p;
+  }
+  return 0;
+}
 
 std::string to_lower(std::string_view s) {
   std::string out;
