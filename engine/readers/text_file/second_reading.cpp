@@ -53,20 +53,25 @@ class SecondReading {
     end_ = got < want;
   }
 
-  // Where to end the next piece of `text`, which is held whole when `full`, or 0 to wait for more.
-  // The first `known` bytes are known to hold no place to cut.
-  std::size_t cut(std::string_view text, std::size_t known, bool full) const {
-    if (!lowering_) return last_code_point_start(text);
-    // A code point cut at the end of what was known is whole now: look a few bytes further back.
-    const std::size_t found = last_lower_cut(text, known > 4 ? known - 4 : 0);
-    if (found > 0) return found;
-    return full ? last_code_point_start(text) : 0;
+  // Where to end the next piece of `text`, which is held whole when `full`; at 0 to wait for more.
+  // The first `known` bytes are what was held after the last cut.
+  LowerCut cut(std::string_view text, std::size_t known, bool full) {
+    if (!lowering_) return LowerCut{last_code_point_start(text)};
+    // What was held after a cut just after a hard byte holds no other, but it was not searched for
+    // the other places yet. After any other cut it holds no place at all, but a code point cut at
+    // its end is whole now: look a few bytes further back.
+    const std::size_t from = last_cut_hard_ || known <= 4 ? 0 : known - 4;
+    LowerCut found = last_lower_cut(text, from);
+    if (found.at == 0) found.at = full ? last_code_point_start(text) : 0;
+    if (found.at > 0) last_cut_hard_ = found.after_hard_byte;
+    return found;
   }
 
-  // Lower-cases `piece`, translates its line ends and hands it on. Gives false for bytes that are
-  // not well-formed UTF-8.
-  bool hand_on(std::string_view piece) {
-    if (!to_lower_if_valid_utf8(piece, lowered_)) return false;
+  // Lower-cases the piece of `text` before `cut`, translates its line ends and hands it on. Gives
+  // false for bytes that are not well-formed UTF-8.
+  bool hand_on(std::string_view text, const LowerCut& cut) {
+    if (!to_lower_between(text.substr(0, cut.at), cased_before_, cut.cased_after, lowered_)) return false;
+    cased_before_ = cut.cased_before;
     translate_line_ends(lowered_, 0, after_cr_);
     lowering_ = sink_(lowered_);
     if (!lowering_) lowered_ = std::string();
@@ -81,13 +86,14 @@ class SecondReading {
       fill_raw();
       if (held_ == 0) break;
       const std::string_view text(raw_.data(), held_);
-      const std::size_t end = end_ ? held_ : cut(text, known, true);
+      const LowerCut at = end_ ? LowerCut{held_} : cut(text, known, true);
+      const std::size_t end = at.at;
       const std::string_view piece = text.substr(0, end);
       if (ascii) {
         const std::size_t at = first_non_ascii(piece);
         if (at < piece.size()) throw_invalid_bytes(piece.substr(at, 1), offset + at, name);
       }
-      if (lowering_ ? !hand_on(piece) : !is_valid_utf8(piece)) {
+      if (lowering_ ? !hand_on(text, at) : !is_valid_utf8(piece)) {
         const std::size_t at = first_invalid_utf8(piece);
         throw_invalid_bytes(piece.substr(at, 1), offset + at, name);
       }
@@ -105,13 +111,16 @@ class SecondReading {
     std::string text(piece_, '\0');
     std::size_t text_held = 0;
     std::size_t known = 0;
+    const std::size_t unit = wide_unit(name);
     for (bool first = true;; first = false) {
+      std::size_t taken = held_;
       if (!first) {
-        held_ = 0;
         fill_raw();
+        taken = held_;
       }
+      if (!end_ && unit > 0) taken = whole_units(name, unit);
       const char* in = raw_.data();
-      const char* const in_end = raw_.data() + held_;
+      const char* const in_end = raw_.data() + taken;
       for (;;) {
         char* out = text.data() + text_held;
         const bool full = converter.convert(in, in_end, out, text.data() + text.size(), end_);
@@ -120,8 +129,9 @@ class SecondReading {
           text_held = 0;
         } else {
           const std::string_view held_text(text.data(), text_held);
-          const std::size_t end = end_ && !full ? text_held : cut(held_text, known, full);
-          if (end > 0 && !hand_on(held_text.substr(0, end))) {
+          const LowerCut at = end_ && !full ? LowerCut{text_held} : cut(held_text, known, full);
+          const std::size_t end = at.at;
+          if (end > 0 && !hand_on(held_text, at)) {
             throw std::runtime_error("Kleinschreibung fehlgeschlagen: ungültiges UTF-8");
           }
           std::memmove(text.data(), text.data() + end, text_held - end);
@@ -131,7 +141,29 @@ class SecondReading {
         if (!full) break;
       }
       if (end_) break;
+      std::memmove(raw_.data(), raw_.data() + taken, held_ - taken);
+      held_ -= taken;
     }
+  }
+
+  // UTF-16 and UTF-32 are handed to the converter in whole units, and never with a lead surrogate
+  // last: an invalid unit then never waits for the next piece to be found, and the failure names
+  // the same position as over all bytes at once.
+  static std::size_t wide_unit(std::string_view name) {
+    if (name == "UTF-16LE" || name == "UTF-16BE") return 2;
+    if (name == "UTF-32LE" || name == "UTF-32BE") return 4;
+    return 0;
+  }
+
+  std::size_t whole_units(std::string_view name, std::size_t unit) const {
+    std::size_t taken = held_ - held_ % unit;
+    if (unit == 2 && taken >= 2) {
+      const auto b = [&](std::size_t i) { return static_cast<unsigned char>(raw_[i]); };
+      const unsigned last =
+          name == "UTF-16LE" ? b(taken - 2) | b(taken - 1) << 8 : b(taken - 1) | b(taken - 2) << 8;
+      if (last >= 0xD800 && last <= 0xDBFF) taken -= 2;
+    }
+    return taken;
   }
 
   FileChunks& file_;
@@ -142,6 +174,8 @@ class SecondReading {
   bool end_ = false;
   bool lowering_ = true;
   bool after_cr_ = false;
+  bool cased_before_ = false;  // whether a cased letter stands just before the held text
+  bool last_cut_hard_ = false;
   std::string lowered_;
 };
 
