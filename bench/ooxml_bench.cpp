@@ -5,8 +5,6 @@
 // Run: build/plain/bench/ooxml_bench (KEEP_BENCH_DATA=1 leaves the generated files behind for a look).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "engine/file_bytes.h"
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/sax.h"
@@ -240,41 +239,8 @@ void BM_PptxParseStream(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
 }
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long status_kb(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-  }
-  return -1;
-}
-
-// Peak resident memory that one call adds, measured in a forked child (everything it allocates:
-// libzip, libxml2 and ours). The child first hands free heap back, then resets its high-water mark,
-// so that pages left over from earlier benchmarks do not hide the call's own.
 double peak_extra_bytes(const std::function<void()>& run) {
-  std::fflush(nullptr);
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_fds[0]);
-    malloc_trim(0);
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const long before = status_kb("VmRSS");
-    run();
-    const long extra_kb = status_kb("VmHWM") - before;
-    if (write(pipe_fds[1], &extra_kb, sizeof extra_kb) != sizeof extra_kb) _exit(1);
-    _exit(0);
-  }
-  close(pipe_fds[1]);
-  long extra_kb = -1;
-  if (read(pipe_fds[0], &extra_kb, sizeof extra_kb) != sizeof extra_kb) extra_kb = -1;
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return extra_kb * 1024.0;
+  return tessalin::bench::peak_memory_of(run).extra_bytes;
 }
 
 void BM_DocxReaderPeakMemory(benchmark::State& state) {
