@@ -178,10 +178,21 @@ TEST_F(ChunkedTextFile, BadByteInTheLastPieceAfterAnEarlyHitIsTheErrorLine) {
        "ungültige Bytefolge 0x00 0xD8 an Position 86 in der Kodierung UTF-16LE"},
       {"odd16.txt", utf16le(u"term am Anfang, dann viel Text ohne Fehler") + "x",
        "ungültige Bytefolge 0x78 an Position 84 in der Kodierung UTF-16LE"},
+      // Greek and Japanese text with a byte that their own code pages lack: whatever the detector
+      // names for it, the outcome is the one over all bytes at once.
+      {"greek.txt",
+       "term áíáæçôþíôáò óôçí áèçíá êáé "
+       "óôï ðåñéâÜëëïí Ò",
+       nullptr},
+      {"sjis.txt",
+       "term ú{êÌeLXgÅ·B "
+       "±êÍeXgÅ·B  ",
+       nullptr},
   };
   for (const Case& c : cases) {
     const std::string path = dir_ / c.name;
     expect_like_whole(c.name, c.bytes, "term");
+    if (!c.message) continue;
     EXPECT_EQ(chunked(path, "term", TextChunking::kSmallestBytes).outcome,
               FileOutcome::error_line("Fehler beim Lesen " + path + ": " + c.message));
     std::lock_guard<std::mutex> lock(results_lock);
