@@ -86,14 +86,14 @@ class SecondReading {
       fill_raw();
       if (held_ == 0) break;
       const std::string_view text(raw_.data(), held_);
-      const LowerCut at = end_ ? LowerCut{held_} : cut(text, known, true);
-      const std::size_t end = at.at;
+      const LowerCut place = end_ ? LowerCut{held_} : cut(text, known, true);
+      const std::size_t end = place.at;
       const std::string_view piece = text.substr(0, end);
       if (ascii) {
         const std::size_t at = first_non_ascii(piece);
         if (at < piece.size()) throw_invalid_bytes(piece.substr(at, 1), offset + at, name);
       }
-      if (lowering_ ? !hand_on(text, at) : !is_valid_utf8(piece)) {
+      if (lowering_ ? !hand_on(text, place) : !is_valid_utf8(piece)) {
         const std::size_t at = first_invalid_utf8(piece);
         throw_invalid_bytes(piece.substr(at, 1), offset + at, name);
       }
@@ -101,11 +101,11 @@ class SecondReading {
       held_ -= end;
       offset += end;
       known = held_;
-      if (end_ && held_ == 0) break;
     }
   }
 
-  // Other encodings: converted into text_, which holds what waits to be lower-cased.
+  // Other encodings: converted into `text`, which holds what waits to be lower-cased; raw_ keeps
+  // what is not handed to the converter yet.
   void run_converted(const std::string& name) {
     StrictConverter converter(name);
     std::string text(piece_, '\0');
@@ -129,9 +129,9 @@ class SecondReading {
           text_held = 0;
         } else {
           const std::string_view held_text(text.data(), text_held);
-          const LowerCut at = end_ && !full ? LowerCut{text_held} : cut(held_text, known, full);
-          const std::size_t end = at.at;
-          if (end > 0 && !hand_on(held_text, at)) {
+          const LowerCut place = end_ && !full ? LowerCut{text_held} : cut(held_text, known, full);
+          const std::size_t end = place.at;
+          if (end > 0 && !hand_on(held_text, place)) {
             throw std::runtime_error("Kleinschreibung fehlgeschlagen: ungültiges UTF-8");
           }
           std::memmove(text.data(), text.data() + end, text_held - end);
