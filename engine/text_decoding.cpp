@@ -8,27 +8,21 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/ascii.h"
 #include "engine/encoding.h"
+#include "engine/icu_handles.h"
 #include "engine/utf8.h"
 
 namespace tessalin {
 namespace {
 
-bool same_name(std::string_view a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
   }
   return true;
 }
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 constexpr std::size_t kPivot = 4096;
 
@@ -77,7 +71,7 @@ std::size_t first_non_ascii(std::string_view bytes) {
 
 struct StrictConverter::State {
   std::string name;
-  Converter source, target;
+  ConverterHandle source, target;
   UChar pivot[kPivot];
   UChar* pivot_source = pivot;
   UChar* pivot_target = pivot;
