@@ -27,6 +27,7 @@ inline long status_kb(const std::string& field) {
 
 struct ChildCost {
   double peak_extra_bytes = -1;  // -1: the child did not report
+  double peak_bytes = -1;        // the high-water mark itself: the whole child at its peak
   double seconds = -1;
   long figure = 0;  // what `run` gave back
 };
@@ -46,8 +47,8 @@ inline ChildCost cost_in_child(const std::function<long()>& run) {
     const auto start = std::chrono::steady_clock::now();
     const long figure = run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const long extra_kb = status_kb("VmHWM") - before;
-    const ChildCost cost{extra_kb * 1024.0, seconds, figure};
+    const long peak_kb = status_kb("VmHWM");
+    const ChildCost cost{(peak_kb - before) * 1024.0, peak_kb * 1024.0, seconds, figure};
     if (write(pipe_fds[1], &cost, sizeof cost) != sizeof cost) _exit(1);
     _exit(0);
   }
@@ -67,6 +68,20 @@ inline double peak_extra_bytes(const std::function<void()>& run) {
            return 0L;
          })
       .peak_extra_bytes;
+}
+
+struct PeakMemory {
+  double extra_bytes = -1;  // the high-water mark during the call less the resident size before it
+  double peak_bytes = -1;   // the high-water mark itself: the whole process at its peak
+};
+
+// Both figures of `run`, measured as above.
+inline PeakMemory peak_memory_of(const std::function<void()>& run) {
+  const ChildCost cost = cost_in_child([&] {
+    run();
+    return 0L;
+  });
+  return {cost.peak_extra_bytes, cost.peak_bytes};
 }
 
 }  // namespace tessalin::bench

@@ -291,7 +291,54 @@ bool lower_into(std::string_view s, std::string& out) {
   return true;
 }
 
+bool is_case_ignorable(char32_t c) {
+  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASE_IGNORABLE);
+}
+
+bool is_cased(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED); }
+
 }  // namespace
+
+LowerCut last_lower_cut(std::string_view text, std::size_t from) {
+  const LowerTables& t = lower_tables();
+  for (std::size_t p = text.size(); p > from; --p) {
+    if (is_hard(t, static_cast<unsigned char>(text[p - 1]))) return LowerCut{p, false, false, true};
+  }
+  // The last whole code point that is not case-ignorable, and the nearest such one before it: cut
+  // just before the first, the parts told whether each is cased. What lies between them is
+  // case-ignorable, and the final-sigma rule looks through it to them.
+  std::size_t p = text.size();
+  std::size_t after_start = 0;
+  char32_t after = 0;
+  while (p > 0) {
+    const std::size_t start = step_back_code_points(text, p, 1);
+    std::size_t end = start;
+    const char32_t c = next_code_point(text, end);
+    const bool counts = end == p && !(c == 0xFFFD && end == start + 1) && !is_case_ignorable(c);
+    if (counts) {
+      if (after_start > 0) return LowerCut{after_start, is_cased(c), is_cased(after)};
+      if (start <= from) return LowerCut{};
+      after_start = start;
+      after = c;
+    }
+    p = start;
+  }
+  return LowerCut{};
+}
+
+bool to_lower_between(std::string_view text, bool cased_before, bool cased_after, std::string& out) {
+  if (!cased_before && !cased_after) return to_lower_if_valid_utf8(text, out);
+  // A cased letter that lower-cases to itself stands in for the neighbour, and is taken off again.
+  std::string joined;
+  joined.reserve(text.size() + 2);
+  if (cased_before) joined += 'a';
+  joined.append(text);
+  if (cased_after) joined += 'a';
+  if (!to_lower_if_valid_utf8(joined, out)) return false;
+  if (cased_after) out.pop_back();
+  if (cased_before) out.erase(0, 1);
+  return true;
+}
 
 std::string to_lower(std::string_view s) {
   std::string out;

@@ -187,11 +187,12 @@ bool two_byte_text_block(const unsigned char* p) {
 }
 #endif
 
-bool is_valid_utf8(std::string_view text) {
+namespace {
+
+// Runs the automaton over `n` bytes from `state` and gives the state after them; stops early, in the
+// reject state, once the bytes cannot be well-formed.
+std::uint64_t advance_utf8(std::uint64_t state, const unsigned char* p, std::size_t n) {
   const Utf8Automaton& a = utf8_automaton();
-  const std::size_t n = text.size();
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  std::uint64_t state = kAccept * 6;
   std::size_t i = 0;
   while (i + 32 <= n) {
     std::uint64_t w[4];
@@ -207,11 +208,27 @@ bool is_valid_utf8(std::string_view text) {
     }
 #endif
     for (int k = 0; k < 32; ++k) state = (a.row[p[i + k]] >> state) & 63;
-    if (state == kReject * 6) return false;
+    if (state == kReject * 6) return state;
     i += 32;
   }
   for (; i < n; ++i) state = (a.row[p[i]] >> state) & 63;
-  return state == kAccept * 6;
+  return state;
 }
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  return advance_utf8(kAccept * 6, reinterpret_cast<const unsigned char*>(text.data()), text.size()) ==
+         kAccept * 6;
+}
+
+void Utf8Check::feed(std::string_view piece) {
+  if (state_ == kReject * 6) return;
+  state_ = advance_utf8(state_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+}
+
+bool Utf8Check::valid() const { return state_ == kAccept * 6; }
+
+bool Utf8Check::failed() const { return state_ == kReject * 6; }
 
 }  // namespace tessalin

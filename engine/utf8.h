@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,19 @@ void append_utf8(std::string& out, char32_t c);
 
 // Whether `text` is well-formed UTF-8 (no surrogates, no overlong forms, at most U+10FFFF).
 bool is_valid_utf8(std::string_view text);
+
+// The same check for text that arrives in pieces, which may split a sequence anywhere: after the
+// last piece, valid() is what is_valid_utf8 gives for all pieces joined.
+class Utf8Check {
+ public:
+  void feed(std::string_view piece);
+  // Everything fed so far is well-formed and ends between two code points.
+  bool valid() const;
+  // An ill-formed sequence has been fed: no later piece can mend it.
+  bool failed() const;
+
+ private:
+  std::uint64_t state_ = 0;
+};
 
 }  // namespace tessalin

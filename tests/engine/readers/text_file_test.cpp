@@ -15,6 +15,7 @@
 #include "engine/encoding.h"
 #include "engine/file_search.h"
 #include "engine/hit_records.h"
+#include "engine/text_decoding.h"
 #include "tests/support/access_checks.h"
 #include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -1,0 +1,73 @@
+// Encoding detection over a file read in pieces.
+#include "engine/readers/text_file/first_reading.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/encoding.h"
+
+namespace tessalin {
+namespace {
+
+// The probers only start on the first piece that holds a byte above 0x7F (0xA0 aside), and then see
+// that piece whole: so that they see the text from its start, as they do over all bytes at once, the
+// first piece grows until it holds such a byte, up to this size.
+constexpr std::size_t kFirstPieceReach = std::size_t{8} << 20;
+
+std::string probers_verdict(FileChunks& file, std::size_t piece) {
+  CharsetStatistics statistics;
+  std::string buffer;
+  std::size_t held = 0;
+  std::size_t capacity = piece;
+  bool end = false;
+  bool awake = false;
+  while (!end || held > 0) {
+    std::size_t wake_at = 0;
+    while (!end && held < capacity) {
+      buffer.resize(capacity);
+      const std::size_t before = held;
+      held += file.read(buffer.data() + held, capacity - held);
+      end = held < capacity;
+      if (!awake) {
+        const std::string_view fresh(buffer.data() + before, held - before);
+        const std::size_t at = CharsetStatistics::first_waking_byte(fresh);
+        if (at < fresh.size()) {
+          awake = true;
+          wake_at = before + at;
+        } else if (!end && capacity < kFirstPieceReach) {
+          capacity = std::min(capacity + piece, std::max(kFirstPieceReach, piece));
+        }
+      }
+    }
+    std::size_t cut = held;
+    if (!end) {
+      // From the later half on, so that each piece takes most of what is held.
+      const std::size_t found = CharsetStatistics::cut_for_probers(std::string_view(buffer.data(), held),
+                                                                   std::max(held / 2, wake_at));
+      if (found > 0) cut = found;
+    }
+    statistics.feed(std::string_view(buffer.data(), cut));
+    std::memmove(buffer.data(), buffer.data() + cut, held - cut);
+    held -= cut;
+  }
+  return statistics.finish();
+}
+
+}  // namespace
+
+std::string detect_file_encoding(FileChunks& file, const TextChunking& chunking) {
+  const std::size_t piece = chunking.piece_bytes();
+  std::string buffer(piece, '\0');
+  EncodingRules rules;
+  for (;;) {
+    const std::size_t got = file.read(buffer.data(), piece);
+    rules.feed(std::string_view(buffer.data(), got));
+    if (got < piece) break;
+  }
+  if (const char* name = rules.name()) return name;
+  buffer = std::string();
+  file.rewind();
+  return probers_verdict(file, piece);
+}
+
+}  // namespace tessalin
