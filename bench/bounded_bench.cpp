@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/peak_memory.h"
+#include "engine/file_bytes.h"
 #include "engine/file_search.h"
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/sax.h"
@@ -110,7 +111,7 @@ void BM_SharedStringsFloor(benchmark::State& state) {
   const std::string& path = data().shapes.at(0);
   for (auto _ : state) {
     report(state, bench::cost_in_child([&] {
-             const ooxml::Package package = ooxml::Package::open_file(path);
+             const ooxml::Package package(read_file_bytes(path));
              ooxml::ZipMemberStream part = package.open_part("/xl/sharedStrings.xml");
              NoHandler handler;
              ooxml::parse_xml_sax(part, "/xl/sharedStrings.xml", handler);

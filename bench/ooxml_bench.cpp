@@ -25,6 +25,8 @@
 #include "engine/ooxml/xml.h"
 #include "engine/ooxml/zip_archive.h"
 #include "engine/readers/readers.h"
+#include "tests/support/member_read.h"
+#include "tests/support/xml_tree.h"
 
 namespace {
 
@@ -178,13 +180,14 @@ void BM_DocxInflate(benchmark::State& state) {
   data();
   for (auto _ : state) {
     tessalin::ooxml::ZipArchive archive(tessalin::read_file_bytes(data().docx));
-    benchmark::DoNotOptimize(archive.read("word/document.xml"));
+    benchmark::DoNotOptimize(tessalin::testing::read_member(archive, "word/document.xml"));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().document_size));
 }
 
 std::string inflated_document() {
-  return tessalin::ooxml::ZipArchive(tessalin::read_file_bytes(data().docx)).read("word/document.xml");
+  const tessalin::ooxml::ZipArchive archive(tessalin::read_file_bytes(data().docx));
+  return tessalin::testing::read_member(archive, "word/document.xml");
 }
 
 void BM_DocxParseTree(benchmark::State& state) {
@@ -216,7 +219,8 @@ void BM_PptxInflate(benchmark::State& state) {
   const std::vector<std::string> members = slide_members();
   for (auto _ : state) {
     tessalin::ooxml::ZipArchive archive(tessalin::read_file_bytes(data().pptx));
-    for (const std::string& member : members) benchmark::DoNotOptimize(archive.read(member));
+    for (const std::string& member : members)
+      benchmark::DoNotOptimize(tessalin::testing::read_member(archive, member));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
 }
@@ -224,7 +228,8 @@ void BM_PptxInflate(benchmark::State& state) {
 void BM_PptxParseTree(benchmark::State& state) {
   tessalin::ooxml::ZipArchive archive(tessalin::read_file_bytes(data().pptx));
   std::vector<std::string> slides;
-  for (const std::string& member : slide_members()) slides.push_back(archive.read(member));
+  for (const std::string& member : slide_members())
+    slides.push_back(tessalin::testing::read_member(archive, member));
   for (auto _ : state) {
     for (const std::string& slide : slides)
       benchmark::DoNotOptimize(tessalin::ooxml::parse_xml(slide, "/s.xml"));
@@ -235,7 +240,8 @@ void BM_PptxParseTree(benchmark::State& state) {
 void BM_PptxParseStream(benchmark::State& state) {
   tessalin::ooxml::ZipArchive archive(tessalin::read_file_bytes(data().pptx));
   std::vector<std::string> slides;
-  for (const std::string& member : slide_members()) slides.push_back(archive.read(member));
+  for (const std::string& member : slide_members())
+    slides.push_back(tessalin::testing::read_member(archive, member));
   NoHandler handler;
   for (auto _ : state) {
     for (const std::string& slide : slides) tessalin::ooxml::parse_xml_sax(slide, "/s.xml", handler);

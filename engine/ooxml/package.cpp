@@ -3,7 +3,6 @@
 
 #include <stdexcept>
 
-#include "engine/file_bytes.h"
 #include "engine/ooxml/part_names.h"
 
 namespace tessalin::ooxml {
@@ -20,8 +19,6 @@ ContentTypes read_content_types(const ZipArchive& archive) {
 }
 
 }  // namespace
-
-Package Package::open_file(const std::string& file_path) { return Package(read_file_bytes(file_path)); }
 
 Package::Package(std::string bytes)
     : archive_(std::move(bytes)), content_types_(read_content_types(archive_)) {}
@@ -41,14 +38,6 @@ std::string present_member(const ZipArchive& archive, std::string_view part_name
 
 ZipMemberStream Package::open_part(std::string_view part_name) const {
   return archive_.open_stream(present_member(archive_, part_name));
-}
-
-std::string Package::read_part(std::string_view part_name, std::size_t max_size) const {
-  return archive_.read(present_member(archive_, part_name), max_size);
-}
-
-XmlDocPtr Package::parse_part(std::string_view part_name) const {
-  return parse_xml(read_part(part_name), part_name);
 }
 
 std::optional<std::string> Package::content_type(std::string_view part_name) const {

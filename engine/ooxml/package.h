@@ -2,7 +2,7 @@
 // relationships, and its main part found through the office-document relationship.
 //
 // Typical use by a reader:
-//   ooxml::Package package = ooxml::Package::open_file(file_path);
+//   ooxml::Package package(read_file_bytes(file_path));
 //   const std::string main = package.main_part({kWordDocumentContentType});  // throws on anything else
 //   ooxml::ZipMemberStream part = package.open_part(main);
 //   ooxml::parse_xml_sax(part, main, handler);
@@ -19,17 +19,12 @@
 
 #include "engine/ooxml/content_types.h"
 #include "engine/ooxml/relationships.h"
-#include "engine/ooxml/xml.h"
 #include "engine/ooxml/zip_archive.h"
 
 namespace tessalin::ooxml {
 
 class Package {
  public:
-  // Reads the whole regular file with read_file_bytes (its failures pass through unchanged) and
-  // opens it as below.
-  static Package open_file(const std::string& file_path);
-
   // Opens `bytes` as a package: a zip archive ("keine Zip-Datei (…)") holding the content-type list
   // ("Im Paket fehlt die Inhaltstypliste [Content_Types].xml"), which is parsed at once. Everything
   // read from it counts against one inflate budget (zip_archive.h).
@@ -39,10 +34,6 @@ class Package {
   bool has_part(std::string_view part_name) const;
   // The part opened for reading chunk by chunk ("Teil <name> fehlt" when absent).
   ZipMemberStream open_part(std::string_view part_name) const;
-  // The part's bytes, read whole and bounded by `max_size` ("Teil <name> fehlt" when absent).
-  std::string read_part(std::string_view part_name, std::size_t max_size = kMaxMemberSize) const;
-  // The part read and parsed ("Teil <name> ist kein wohlgeformtes XML (…)").
-  XmlDocPtr parse_part(std::string_view part_name) const;
   // The part's content type from the content-type list, nullopt when the list gives none.
   std::optional<std::string> content_type(std::string_view part_name) const;
 

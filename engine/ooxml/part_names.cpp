@@ -68,12 +68,4 @@ std::string ascii_lower(std::string_view text) {
   return result;
 }
 
-bool same_part_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace tessalin::ooxml

@@ -18,9 +18,6 @@ std::string relationships_part_name(std::string_view source_part);
 // the root), a fragment ("#…") dropped.
 std::string resolve_target(std::string_view source_part, std::string_view target);
 
-// Whether two part names are equal ignoring ASCII case, as the packaging format compares them.
-bool same_part_name(std::string_view a, std::string_view b);
-
 // ASCII lower case (part names and extensions only; document text uses to_lower).
 std::string ascii_lower(std::string_view text);
 

@@ -1,8 +1,7 @@
 // The one XML layer of the package readers: libxml2 set up once with its own messages off, the
 // parse options of every parse (tree, SAX push parser, stream reader), owners of its handles, one
-// capture of what went wrong in a parse and one wording of a part that is not well-formed; and
-// namespace-aware matching of elements and attributes by namespace URI and local name (never by
-// prefix).
+// capture of what went wrong in a parse and one wording of a part that is not well-formed. The
+// parsers themselves: sax.h (push parser) and xml_stream.h (stream reader).
 #pragma once
 
 #include <libxml/parser.h>
@@ -12,7 +11,6 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,31 +65,6 @@ class ParseFailure {
   int line_ = 0;
   std::string message_;
 };
-
-// Parses the whole of `bytes` into a tree. `part_name` only names the part in the message.
-// Throws std::runtime_error("Teil <part_name> ist kein wohlgeformtes XML (Zeile N: …)") when the
-// bytes are not well-formed XML. Never null on return; the document has a root element.
-XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name);
-
-// Whether `node` is an element with this namespace URI and local name. An empty `ns_uri` matches an
-// element in no namespace only.
-bool is_element(const xmlNode* node, std::string_view ns_uri, std::string_view local_name);
-
-// The first element child of `parent` with this name, or null.
-const xmlNode* first_child_element(const xmlNode* parent, std::string_view ns_uri,
-                                   std::string_view local_name);
-
-// The next element sibling after `node` (any name), or null; the first element child of `parent`.
-const xmlNode* next_element(const xmlNode* node);
-const xmlNode* first_element(const xmlNode* parent);
-
-// The value of the attribute with this namespace URI (empty: no namespace) and local name.
-std::optional<std::string> attribute(const xmlNode* element, std::string_view ns_uri,
-                                     std::string_view local_name);
-
-// Appends the character content of the direct text and CDATA children of `element` (entity
-// references, which are never substituted, add nothing).
-void append_text_content(const xmlNode* element, std::string& out);
 
 // libxml2's strings as views.
 inline std::string_view as_view(const xmlChar* text) {

@@ -99,42 +99,6 @@ std::string ZipArchive::find(std::string_view name) const {
   return stored == nullptr ? std::string() : std::string(stored);
 }
 
-std::string ZipArchive::read(std::string_view name, std::size_t max_size) const {
-  const std::int64_t index = locate(name);
-  if (index < 0) throw std::runtime_error("Teil /" + std::string(name) + " fehlt");
-  zip_stat_t st;
-  zip_stat_init(&st);
-  std::size_t size_hint = 0;
-  if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
-      (st.valid & ZIP_STAT_SIZE)) {
-    if (st.size > max_size) throw too_large(name, max_size);
-    // The stated size is the archive's claim; deflate inflates at most about 1032-fold, so a larger
-    // claim is not believed for the first allocation, nor any claim beyond 64 MiB: a few hundred
-    // bytes could otherwise make every worker allocate and zero a gigabyte.
-    size_hint = static_cast<std::size_t>(st.size);
-    if (st.valid & ZIP_STAT_COMP_SIZE)
-      size_hint = std::min<std::uint64_t>(size_hint, st.comp_size * 1032 + 65536);
-    size_hint = std::min<std::size_t>(size_hint, std::size_t{64} << 20);
-  }
-  ZipMemberStream stream = open_index(index, name);
-  // The content grows as its bytes actually arrive, and is read until libzip reports the end,
-  // which also checks the CRC.
-  std::string content(std::max<std::size_t>(size_hint + 1, 4096), '\0');
-  std::size_t length = 0;
-  for (;;) {
-    if (length == content.size()) {
-      if (content.size() > max_size) throw too_large(name, max_size);
-      content.resize(std::min(content.size() * 2, max_size + 1));
-    }
-    const std::size_t got = stream.read(content.data() + length, content.size() - length);
-    if (got == 0) break;
-    length += got;
-    if (length > max_size) throw too_large(name, max_size);
-  }
-  content.resize(length);
-  return content;
-}
-
 ZipMemberStream ZipArchive::open_stream(std::string_view name) const {
   const std::int64_t index = locate(name);
   if (index < 0) throw std::runtime_error("Teil /" + std::string(name) + " fehlt");

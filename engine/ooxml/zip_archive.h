@@ -72,11 +72,6 @@ class ZipArchive {
   std::string find(std::string_view name) const;
   bool has(std::string_view name) const { return !find(name).empty(); }
 
-  // The whole inflated content of member `name` (looked up as by find), read to its end so that its
-  // CRC is checked. Throws std::runtime_error when the member is missing ("Teil /<name> fehlt"),
-  // inflates to more than `max_size` bytes, is damaged, or the package passes its budget.
-  std::string read(std::string_view name, std::size_t max_size = kMaxMemberSize) const;
-
   // Member `name` (looked up as by find) opened for reading as a stream, which counts against the
   // package's budget. Throws std::runtime_error when it is missing ("Teil /<name> fehlt"), cannot be
   // opened, or states a size beyond what is left of the budget.

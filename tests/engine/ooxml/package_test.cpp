@@ -6,8 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/file_bytes.h"
+#include "tests/support/member_read.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xml_tree.h"
 
 namespace tessalin::ooxml {
 namespace {
@@ -15,6 +18,7 @@ namespace {
 using tessalin::testing::content_types_xml;
 using tessalin::testing::kOfficeDocumentRelType;
 using tessalin::testing::PackageParts;
+using tessalin::testing::read_member;
 using tessalin::testing::relationships_xml;
 using tessalin::testing::write_package;
 using tessalin::testing::ZipCompression;
@@ -52,18 +56,18 @@ TEST(OoxmlZip, ReadsMembersByExactThenCaseInsensitiveName) {
   for (ZipCompression compression : {ZipCompression::deflate, ZipCompression::store}) {
     ZipArchive archive(
         write_package({{"Word/Document.xml", "<a/>"}, {"x.bin", std::string(100000, 'x')}}, compression));
-    EXPECT_EQ(archive.read("Word/Document.xml"), "<a/>");
-    EXPECT_EQ(archive.read("word/document.xml"), "<a/>");
-    EXPECT_EQ(archive.read("x.bin"), std::string(100000, 'x'));
+    EXPECT_EQ(read_member(archive, "Word/Document.xml"), "<a/>");
+    EXPECT_EQ(read_member(archive, "word/document.xml"), "<a/>");
+    EXPECT_EQ(read_member(archive, "x.bin"), std::string(100000, 'x'));
     EXPECT_FALSE(archive.has("y.bin"));
-    EXPECT_EQ(failure_of([&] { archive.read("y.bin"); }), "Teil /y.bin fehlt");
+    EXPECT_EQ(failure_of([&] { read_member(archive, "y.bin"); }), "Teil /y.bin fehlt");
   }
 }
 
 TEST(OoxmlZip, MemberLargerThanTheBoundFails) {
   ZipArchive archive(write_package({{"big.xml", std::string(10000, 'a')}}));
-  EXPECT_EQ(archive.read("big.xml", 10000).size(), 10000u);
-  EXPECT_NE(failure_of([&] { archive.read("big.xml", 9999); }).find("größer als 9999 Bytes"),
+  EXPECT_EQ(read_member(archive, "big.xml", 10000).size(), 10000u);
+  EXPECT_NE(failure_of([&] { read_member(archive, "big.xml", 9999); }).find("größer als 9999 Bytes"),
             std::string::npos);
 }
 
@@ -73,7 +77,7 @@ TEST(OoxmlZip, DamagedMemberFailsOnItsChecksum) {
   ASSERT_NE(at, std::string::npos);
   bytes[at + 10] = 'b';
   ZipArchive archive(bytes);
-  EXPECT_NE(failure_of([&] { archive.read("a.txt"); }).find("Teil /a.txt ist nicht lesbar"),
+  EXPECT_NE(failure_of([&] { read_member(archive, "a.txt"); }).find("Teil /a.txt ist nicht lesbar"),
             std::string::npos);
 }
 
@@ -119,7 +123,7 @@ TEST(OoxmlPackage, FindsTheMainPartAndItsRelationships) {
   EXPECT_EQ(package.content_type("/doc/main.xml"), kMainType);
   EXPECT_EQ(package.relationships("/doc/main.xml").by_id("rId7")->target_part, "/other/o.xml");
   EXPECT_TRUE(package.relationships("/other/o.xml").all().empty());
-  XmlDocPtr doc = package.parse_part("/doc/main.xml");
+  XmlDocPtr doc = parse_xml(read_member(package.archive(), "doc/main.xml"), "/doc/main.xml");
   EXPECT_TRUE(is_element(xmlDocGetRootElement(doc.get()), "", "m"));
 }
 
@@ -137,13 +141,13 @@ TEST(OoxmlZip, ThePackageBudgetCountsEveryMemberTogether) {
   const std::string over = "Das Paket entpackt zu mehr als 1199 Bytes";
   {
     ZipArchive archive(bytes, 1200);  // just enough
-    EXPECT_EQ(archive.read("a.xml").size(), 600u);
-    EXPECT_EQ(archive.read("b.xml").size(), 600u);
+    EXPECT_EQ(read_member(archive, "a.xml").size(), 600u);
+    EXPECT_EQ(read_member(archive, "b.xml").size(), 600u);
   }
   {
     ZipArchive archive(bytes, 1199);  // one byte short
-    EXPECT_EQ(archive.read("a.xml").size(), 600u);
-    EXPECT_EQ(failure_of([&] { archive.read("b.xml"); }).rfind(over, 0), 0u);
+    EXPECT_EQ(read_member(archive, "a.xml").size(), 600u);
+    EXPECT_EQ(failure_of([&] { read_member(archive, "b.xml"); }).rfind(over, 0), 0u);
   }
   {
     // Streamed in small pieces, the same count.
@@ -226,11 +230,10 @@ TEST(OoxmlPackage, EachMissingOrWrongPieceHasItsMessage) {
   }
 }
 
-TEST(OoxmlPackage, OpenFilePassesFileErrorsThrough) {
+TEST(OoxmlPackage, OpensAPackageReadFromDisk) {
   tessalin::testing::TempDir dir;
-  EXPECT_NE(failure_of([&] { Package::open_file(dir / "missing.docx"); }), "(no failure)");
   const std::string path = tessalin::testing::write_package_file(dir / "ok.docx", minimal_parts());
-  EXPECT_EQ(Package::open_file(path).main_part({kMainType}), "/doc/main.xml");
+  EXPECT_EQ(Package(read_file_bytes(path)).main_part({kMainType}), "/doc/main.xml");
 }
 
 }  // namespace

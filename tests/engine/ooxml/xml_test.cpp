@@ -13,6 +13,7 @@
 #include "engine/ooxml/sax.h"
 #include "engine/ooxml/xml_stream.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xml_tree.h"
 
 namespace tessalin::ooxml {
 namespace {
