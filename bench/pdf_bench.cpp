@@ -18,6 +18,7 @@
 #include "engine/file_bytes.h"
 #include "engine/file_search.h"
 #include "engine/readers/pdf/document.h"
+#include "engine/readers/pdf/library.h"
 #include "engine/readers/readers.h"
 #include "engine/search_run.h"
 #include "tests/support/pdf_writer.h"
@@ -114,7 +115,7 @@ BENCHMARK(BM_PdfReader)->Unit(benchmark::kMillisecond);
 template <typename PerPage>
 void over_library_pages(benchmark::State& state, PerPage per_page) {
   const std::string& path = large_path();
-  tessalin::silence_pdf_library();
+  tessalin::start_pdf_library();
   for (auto _ : state) {
     const std::string bytes = tessalin::read_file_bytes(path);
     const std::unique_ptr<poppler::document> document(
@@ -183,7 +184,7 @@ BENCHMARK(BM_PdfFolderSearchRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 template <bool kWordBoxes>
 void BM_PopplerFolderThreads(benchmark::State& state) {
   const std::vector<std::string>& files = folder_paths();
-  tessalin::silence_pdf_library();
+  tessalin::start_pdf_library();
   std::size_t next = static_cast<std::size_t>(state.thread_index());
   for (auto _ : state) {
     const std::string bytes = tessalin::read_file_bytes(files[next % files.size()]);

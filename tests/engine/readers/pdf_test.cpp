@@ -261,17 +261,17 @@ const std::map<std::string, const char*> kDifferingFiles = {
     {"ShowText-ShadingPattern.pdf", "text past the page's edge is cut off by the library"},
     {"SimFang-variant.pdf", "word boxes of a font in a two-byte code are cut differently"},
     {"XiaoBiaoSong.pdf", "word boxes of a font in a two-byte code are cut differently"},
-    {"Test-plusminus.pdf", "a title of mixed heights; a symbol without Unicode text is left out"},
+    {"Test-plusminus.pdf", "a title of mixed heights"},
     {"Type3WordSpacing.pdf", "glyph boxes of a Type 3 font reach into the next lines"},
     {"ZapfDingbats.pdf", "dingbats come as their Unicode characters; text outside the page box is read"},
     {"arial_unicode_ab_cidfont.pdf", "the library gives U+FFFD where the reference has U+FFFF"},
-    {"arial_unicode_en_cidfont.pdf", "characters without Unicode text are left out, not written as (cid:N)"},
+    {"arial_unicode_en_cidfont.pdf", "the library maps codes that the reference writes as (cid:N)"},
     {"complex_ttf_font.pdf", "the library maps the glyphs to other characters"},
     {"font_ascent_descent.pdf", "the library maps codes that the reference writes as (cid:N)"},
     {"french_diacritics.pdf", "the library maps the accented letters that the reference writes as (cid:N)"},
     {"issue2017r.pdf", "the library maps codes that the reference writes as (cid:N)"},
-    {"standard_fonts.pdf", "codes below 32 give no text, where the reference writes (cid:N)"},
-    {"vertical.pdf", "vertical text without Unicode text is left out"},
+    {"standard_fonts.pdf", "codes that the encoding leaves out give bullets, where the reference writes (cid:N)"},
+    {"vertical.pdf", "the library maps codes of vertical text that the reference writes as (cid:N)"},
     {"boundingBox_invalid.pdf", "a page with an empty crop box gives no text"},
     {"issue15893_reduced.pdf", "text outside the crop box gives no text"},
     {"chrome-text-selection-markedContent.pdf", "table rows at slightly different heights"},
@@ -281,6 +281,12 @@ const std::map<std::string, const char*> kDifferingFiles = {
     {"tracemonkey.pdf", "the reference runs words together where the file has no blanks"},
     {"tracemonkey_a11y.pdf", "the reference runs words together where the file has no blanks"},
     {"GHOSTSCRIPT-698804-1-fuzzed.pdf", "the library finds one empty page where the reference finds none"},
+};
+// References made again with the CJK data of the library installed: the shared ones were made
+// without it and lack the text in such fonts (regrouped from `pdftotext -bbox` words by the rule of
+// the shared references, 3 pt across lines).
+const std::map<std::string, std::vector<std::string>> kRemadeReferences = {
+    {"90ms_rksj_h_sample.pdf", {"Hello ASCII\n日本語テスト"}},
 };
 // Documents that need a password (or an encryption the library cannot undo) must fail.
 const std::set<std::string> kMustFail = {"issue3371.pdf",   "issue6010_1.pdf",      "issue21579.pdf",
@@ -315,7 +321,9 @@ TEST_F(PdfReader, ReadsTheSharedCorpusLikeItsReference) {
       EXPECT_TRUE(same(search_string_in_file(path, "example"), FileOutcome::hit(path)));
       continue;
     }
-    const auto& pages = reference.at("rule_shaped_pages");
+    const auto remade = kRemadeReferences.find(name);
+    const nlohmann::json pages = remade != kRemadeReferences.end() ? nlohmann::json(remade->second)
+                                                                   : reference.at("rule_shaped_pages");
     const PdfDocument pdf(read_file_bytes(path));
     if (kDifferingFiles.count(name)) {
       for (int i = 0; i < pdf.page_count(); ++i) pdf.page_text(i);
