@@ -39,9 +39,10 @@ std::string PdfDocument::page_text(int index) const {
   }
   const PdfMessageWatch watch;
   std::vector<PdfWordBox> boxes = page_word_boxes(*document_, number);
-  if (!watch.missing_font_data().empty()) {
+  const std::string lost = watch.text_lost_to_missing_font_data();
+  if (!lost.empty()) {
     throw std::runtime_error("Seite " + std::to_string(number) +
-                             ": die Daten zum Lesen einer Schrift fehlen (" + watch.missing_font_data() + ")");
+                             ": die Daten zum Lesen einer Schrift fehlen (" + lost + ")");
   }
   return lay_out_page_text(std::move(boxes));
 }

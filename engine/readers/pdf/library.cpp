@@ -69,6 +69,7 @@ void PdfMessageWatch::hear(const char* message) noexcept {
                {"security handler", "encryption info", "encryption key length", "encryption dictionary"})) {
     unsupported_encryption_ = true;
   }
+  if (std::strstr(message, "No font in show") != nullptr) shown_without_font_ = true;
   if (missing_font_data_.empty() &&
       says_any(message, {"Missing language pack", "Unknown CMap", "CMap file for"})) {
     ignoring_ordinary_failure([&] { missing_font_data_ = message; });

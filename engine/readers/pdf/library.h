@@ -24,10 +24,13 @@ class PdfMessageWatch {
   // The library said that it cannot undo the document's encryption (it then goes on reading the
   // still encrypted bytes as if they were plain).
   bool unsupported_encryption() const { return unsupported_encryption_; }
-  // The library's first message saying that the data needed to map a font's characters to text (a
-  // CMap, a character collection's language pack) is missing: the text in that font is lost. Empty
-  // when there was none.
-  const std::string& missing_font_data() const { return missing_font_data_; }
+  // When text of this page was lost because the data needed to map its font's characters (a CMap,
+  // a character collection's language pack) is missing: the library's first message about the
+  // missing data. The library drops such a font, says so, and then says that text was shown without
+  // a font. Empty otherwise (a font without data that shows no text loses nothing).
+  std::string text_lost_to_missing_font_data() const {
+    return shown_without_font_ ? missing_font_data_ : std::string();
+  }
 
   // Called by the library's message hook; never throws.
   void hear(const char* message) noexcept;
@@ -35,6 +38,7 @@ class PdfMessageWatch {
  private:
   PdfMessageWatch* outer_;
   bool unsupported_encryption_ = false;
+  bool shown_without_font_ = false;
   std::string missing_font_data_;
 };
 

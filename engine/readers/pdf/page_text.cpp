@@ -168,7 +168,8 @@ void append_pdf_text(std::string& out, const unsigned int* text, std::size_t len
     if (unit >= 0xD800 && unit <= 0xDFFF) {
       // The library passes some characters beyond the first plane on as their UTF-16 halves.
       surrogates.clear();
-      for (; i < length && text[i] >= 0xD800 && text[i] <= 0xDFFF; ++i) surrogates += static_cast<char16_t>(text[i]);
+      for (; i < length && text[i] >= 0xD800 && text[i] <= 0xDFFF; ++i)
+        surrogates += static_cast<char16_t>(text[i]);
       --i;
       for_each_utf16_code_point(surrogates, append_code_point);
     } else if (unit >= kPdfCodeMark) {

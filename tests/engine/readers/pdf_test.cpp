@@ -91,6 +91,11 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
   const PdfPage unmapped = {{72, 720, "x\x82y", 12, true}};
   const PdfPage wide = {{72, 720, "viel     Raum"}};
   const PdfPage upwards = {{72, 720, "Kopfzeile"}, {40, 300, "aufw\xE4rts gelesen", 12, false, 1}};
+  // Codes 1 and 31 are left out by the encoding of the plain font: glyphs without Unicode text.
+  const PdfPage uncoded = {{72, 720, "a\x01z \x1f"}};
+  PdfRun japanese_run{72, 700, "\x93\xfa\x96\x7b\x8c\xea \x83\x65\x83\x58\x83\x67"};
+  japanese_run.cmap = "90ms-RKSJ-H";
+  const PdfPage japanese = {{72, 720, "Hello ASCII"}, japanese_run};
   struct Case {
     const char* what;
     const PdfPage& page;
@@ -110,6 +115,11 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
       // The library passes the code of a glyph that has neither a Unicode map entry nor a known
       // name through as a control character.
       {"a character without Unicode text shows its code", unmapped, "x(cid:130)y", {"", "x(cid:130)y", ""}},
+      {"so does one that the encoding leaves out", uncoded, "a(cid:1)z", {"", "a(cid:1)z", " (cid:31)"}},
+      {"Japanese text through the library's CMap",
+       japanese,
+       "日本語",
+       {"hello ascii\n", "日本語", " テスト"}},
       {"runs of blanks become one", wide, "viel raum", {"", "viel raum", ""}},
       {"text read upwards keeps its words",
        upwards,
@@ -125,6 +135,19 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
         << c.what;
     EXPECT_EQ(record_of(path), c.record) << c.what;
   }
+}
+
+TEST_F(PdfReader, FailsOnAPageWhoseTextIsLostForMissingFontData) {
+  // A CMap that the library does not have: it drops the font. The font is in the resources of
+  // every page, but only page 2 shows text in it.
+  PdfRun lost{72, 700, "\x93\xfa\x96\x7b"};
+  lost.cmap = "Fehlt-RKSJ-H";
+  const std::string path = dir_.write("ohne_cmap.pdf", make_pdf({lines({"Seite eins"}), {lost}}));
+  EXPECT_TRUE(same(search_string_in_file(path, "eins"), FileOutcome::hit(path)));
+  EXPECT_TRUE(same(search_string_in_file(path, "fehlt"),
+                   failure(path,
+                           "Seite 2: die Daten zum Lesen einer Schrift fehlen (Couldn't find 'Fehlt-RKSJ-H' "
+                           "CMap file for 'Adobe-Japan1' collection)")));
 }
 
 TEST_F(PdfReader, GivesPagesWithoutTextTheEmptyText) {
@@ -270,7 +293,8 @@ const std::map<std::string, const char*> kDifferingFiles = {
     {"font_ascent_descent.pdf", "the library maps codes that the reference writes as (cid:N)"},
     {"french_diacritics.pdf", "the library maps the accented letters that the reference writes as (cid:N)"},
     {"issue2017r.pdf", "the library maps codes that the reference writes as (cid:N)"},
-    {"standard_fonts.pdf", "codes that the encoding leaves out give bullets, where the reference writes (cid:N)"},
+    {"standard_fonts.pdf",
+     "codes that the encoding leaves out give bullets, where the reference writes (cid:N)"},
     {"vertical.pdf", "the library maps codes of vertical text that the reference writes as (cid:N)"},
     {"boundingBox_invalid.pdf", "a page with an empty crop box gives no text"},
     {"issue15893_reduced.pdf", "text outside the crop box gives no text"},
