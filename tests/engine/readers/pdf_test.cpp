@@ -256,26 +256,52 @@ TEST_F(PdfReader, FailsOnPathsThatAreNoFileWithoutBlocking) {
   EXPECT_TRUE(same(search_string_in_file(pipe, "x"), failure(pipe, "keine reguläre Datei")));
 }
 
-TEST(PdfReaderConcurrency, EachSearchHearsOnlyItsOwnDocumentsMessages) {
-  // Documents whose encryption the library reports as unsupported, opened while plain ones are
-  // opened on other threads: the plain ones are read, the others fail.
+TEST(PdfReaderConcurrency, EachSearchHearsOnlyItsOwnDocumentsMessagesAndKeepsItsOwnText) {
+  // Documents whose encryption the library reports as unsupported, or whose text it drops for a
+  // missing CMap, read while plain and Japanese ones (through the library's shared CMaps) are read
+  // on other threads: each gives its own outcome and its own text.
   TempDir dir;
   const std::string plain = make_pdf({lines({"Geheimer Text"})});
-  const std::string plain_path = dir.write("offen.pdf", plain);
-  const std::string odd_path = dir.write("seltsam.pdf", with_encryption(plain, "Standard", 4, 4));
+  PdfRun japanese{72, 720, "\x93\xfa\x96\x7b\x8c\xea text"};
+  japanese.cmap = "90ms-RKSJ-H";
+  PdfRun lost = japanese;
+  lost.cmap = "Fehlt-RKSJ-H";
+  struct Document {
+    std::string path;
+    FileOutcome::Kind outcome;
+    HitRecord record;
+  } documents[] = {
+      {dir.write("offen.pdf", plain), FileOutcome::Kind::hit, {"geheimer ", "text", ""}},
+      {dir.write("seltsam.pdf", with_encryption(plain, "Standard", 4, 4)), FileOutcome::Kind::error_line, {}},
+      {dir.write("japanisch.pdf", make_pdf({{japanese}})), FileOutcome::Kind::hit, {"日本語 ", "text", ""}},
+      {dir.write("ohne_cmap.pdf", make_pdf({{lost}})), FileOutcome::Kind::error_line, {}},
+  };
+  {
+    std::lock_guard lock(results_lock);
+    resultdic.clear();
+  }
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 40; ++i) {
-        const bool odd = (i + t) % 2 == 0;
-        const FileOutcome outcome = search_string_in_file(odd ? odd_path : plain_path, "text");
-        if (odd ? !outcome.is_error_line() : !outcome.is_hit()) ++wrong;
+        const Document& document = documents[(i + t) % std::size(documents)];
+        if (search_string_in_file(document.path, "text").kind() != document.outcome) ++wrong;
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong, 0);
+  std::lock_guard lock(results_lock);
+  for (const Document& document : documents) {
+    const HitRecord* record = resultdic.find(document.path);
+    if (document.outcome == FileOutcome::Kind::hit) {
+      ASSERT_NE(record, nullptr) << document.path;
+      EXPECT_EQ(*record, document.record);
+    } else {
+      EXPECT_EQ(record, nullptr) << document.path;
+    }
+  }
 }
 
 // The shared corpus against its reference texts. The reference groups another library's
