@@ -191,24 +191,8 @@ void BM_PdfFolderOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfFolderOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same folder searched by the search run on the pool of its default size.
-void BM_PdfFolderSearchRun(benchmark::State& state) {
-  const std::vector<std::string>& files = folder_paths();
-  for (auto _ : state) {
-    std::atomic<int> finished{0};
-    tessalin::search_task(files, kAbsentTerm, [&](const tessalin::FileTask& task) {
-      if (task.result() && task.result()->is_nothing()) ++finished;
-    });
-    if (finished != kFolderFiles) state.SkipWithError("not every file gave nothing");
-  }
-  set_rate(state, kFolderFiles, "files/s");
-  state.counters["cores"] = std::thread::hardware_concurrency();
-}
-BENCHMARK(BM_PdfFolderSearchRun)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The share searched by the search run on the pool of its default size.
-void BM_PdfShareSearchRun(benchmark::State& state) {
-  const std::vector<std::string>& files = share_paths();
+// `files` searched by the search run on the pool of its default size.
+void search_run_over(benchmark::State& state, const std::vector<std::string>& files) {
   for (auto _ : state) {
     std::atomic<int> finished{0};
     tessalin::search_task(files, kAbsentTerm, [&](const tessalin::FileTask& task) {
@@ -217,7 +201,13 @@ void BM_PdfShareSearchRun(benchmark::State& state) {
     if (finished != static_cast<int>(files.size())) state.SkipWithError("not every file gave nothing");
   }
   set_rate(state, static_cast<double>(files.size()), "files/s");
+  state.counters["cores"] = std::thread::hardware_concurrency();
 }
+
+void BM_PdfFolderSearchRun(benchmark::State& state) { search_run_over(state, folder_paths()); }
+BENCHMARK(BM_PdfFolderSearchRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PdfShareSearchRun(benchmark::State& state) { search_run_over(state, share_paths()); }
 BENCHMARK(BM_PdfShareSearchRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The same files through `pdftotext`, one process per core at a time, the text thrown away.
