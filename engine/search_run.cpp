@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/file_search.h"
+#include "engine/ordinary_failure.h"
 
 namespace tessalin {
 namespace {
@@ -103,12 +104,22 @@ std::vector<std::string> files_gathered(const std::string& directory) {
 
 void search_task(const std::vector<std::string>& files, const std::string& search_string,
                  const CompletionCallback& callback) {
-  ThreadPool pool;
+  search_task(files, search_string, callback, start_system_thread);
+}
+
+void search_task(const std::vector<std::string>& files, const std::string& search_string,
+                 const CompletionCallback& callback, const ThreadStarter& start_thread) {
+  ThreadPool pool(default_worker_count(), start_thread);
   std::vector<std::shared_ptr<FileTask>> futures;
   futures.reserve(files.size());
   for (const std::string& path : files) {
-    futures.push_back(
-        pool.submit([&path, &search_string] { return search_string_in_file(path, search_string); }));
+    // A refused submission (no worker could be started) ends that file with the refusal as its
+    // failure, so the file is still reported and counted and the search still completes.
+    futures.push_back(on_ordinary_failure(
+        [&] {
+          return pool.submit([&path, &search_string] { return search_string_in_file(path, search_string); });
+        },
+        [](const char*) { return ThreadPool::failed_task<FileOutcome>(std::current_exception()); }));
   }
   for (const auto& future : futures) ThreadPool::add_done_callback(future, callback);
   // Leaving the pool (its destructor) waits for every task and callback.

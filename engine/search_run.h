@@ -30,8 +30,14 @@ std::vector<std::string> files_gathered(const std::string& directory);
 
 // The search thread's body: runs search_string_in_file for every path on a pool of the default size,
 // submitting all before attaching `callback` to each in list order, and returns when every file
-// search and every callback has ended. Catches nothing itself.
+// search and every callback has ended. A path whose submission the pool refuses (no worker thread
+// could be started at all) gets a task that ended with the refusal as its failure, and its callback
+// like every other path; any other failure (attaching, or making that task) leaves this function,
+// after the pool has waited for the tasks already submitted.
 void search_task(const std::vector<std::string>& files, const std::string& search_string,
                  const CompletionCallback& callback);
+// The same, with every worker thread started by `start_thread` (tests hand in one that refuses).
+void search_task(const std::vector<std::string>& files, const std::string& search_string,
+                 const CompletionCallback& callback, const ThreadStarter& start_thread);
 
 }  // namespace tessalin

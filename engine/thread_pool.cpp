@@ -14,35 +14,60 @@ std::size_t default_worker_count(unsigned processors) {
 
 std::size_t default_worker_count() { return default_worker_count(std::thread::hardware_concurrency()); }
 
-ThreadPool::ThreadPool(std::size_t max_workers) : max_workers_(std::max<std::size_t>(1, max_workers)) {}
+std::thread start_system_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+ThreadPool::ThreadPool(std::size_t max_workers, ThreadStarter start_thread)
+    : max_workers_(std::max<std::size_t>(1, max_workers)), start_thread_(std::move(start_thread)) {}
 
 ThreadPool::~ThreadPool() { shutdown(); }
 
 void ThreadPool::enqueue(std::function<void()> job) {
   std::lock_guard<std::mutex> lock(mutex_);
-  jobs_.push_back(std::move(job));
-  if (idle_tokens_ > 0) {
-    // An idle worker takes it.
-    --idle_tokens_;
-  } else if (workers_.size() < max_workers_) {
-    workers_.emplace_back([this] { worker_loop(); });
+  if (unclaimed_waiting_workers() == 0 && workers_.size() < max_workers_) {
+    on_ordinary_failure([this] { start_worker(); },
+                        [this](const char*) {
+                          // The workers that exist run the job in its turn; with none, nobody ever
+                          // would, and a caller waiting for it would wait forever.
+                          if (workers_.empty()) throw;
+                        });
   }
+  jobs_.push_back(std::move(job));
   wake_.notify_one();
+}
+
+void ThreadPool::start_worker() {
+  // The place comes first: a started thread that could not be stored would end the program.
+  workers_.emplace_back();
+  try {
+    workers_.back() = start_thread_([this] { worker_loop(); });
+  } catch (...) {
+    workers_.pop_back();
+    throw;
+  }
 }
 
 void ThreadPool::worker_loop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return !jobs_.empty() || shutting_down_; });
-    if (jobs_.empty()) return;
+    if (jobs_.empty()) {
+      if (shutting_down_) return;
+      ++waiting_workers_;
+      wake_.wait(lock, [this] { return !jobs_.empty() || shutting_down_; });
+      --waiting_workers_;
+      continue;
+    }
     std::function<void()> job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
     job();
     job = nullptr;
     lock.lock();
-    ++idle_tokens_;
   }
+}
+
+std::size_t ThreadPool::unclaimed_waiting_workers() const {
+  // A queued job has been handed to a waiting worker that has not woken yet.
+  return waiting_workers_ > jobs_.size() ? waiting_workers_ - jobs_.size() : 0;
 }
 
 void ThreadPool::shutdown() {
@@ -59,7 +84,7 @@ void ThreadPool::shutdown() {
 
 std::size_t ThreadPool::idle_worker_count() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return idle_tokens_;
+  return unclaimed_waiting_workers();
 }
 
 std::size_t ThreadPool::worker_count() const {

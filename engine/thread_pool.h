@@ -1,10 +1,11 @@
 // A pool of worker threads with tasks and completion callbacks.
 //
 // Workers start lazily: submitting a task starts a new worker when no worker is idle and fewer than
-// the maximum exist. Tasks start in submission order. A completion callback attached to a running or
-// waiting task runs on the worker right after the task ends; attached to a finished task it runs at
-// once on the attaching thread. An ordinary failure leaving a callback is swallowed; thread
-// cancellation is never swallowed. The pool knows nothing of documents.
+// the maximum exist. Tasks start in submission order. When the system refuses a new worker, the task
+// waits for one of the workers that exist; only a pool with no worker at all refuses the task. A completion
+// callback attached to a running or waiting task runs on the worker right after the task ends; attached to a
+// finished task it runs at once on the attaching thread. An ordinary failure leaving a callback is swallowed;
+// thread cancellation is never swallowed. The pool knows nothing of documents.
 #pragma once
 
 #include <condition_variable>
@@ -25,6 +26,11 @@ namespace tessalin {
 // min(32, processors + 4), where an unknown processor count counts as 1.
 std::size_t default_worker_count(unsigned processors);
 std::size_t default_worker_count();
+
+// Starts a thread running `body`; fails with std::system_error when the system refuses one (as
+// std::thread does, for example under a process limit or without memory).
+using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+std::thread start_system_thread(std::function<void()> body);
 
 // The shared state of one submitted call: its result or the failure that left it.
 template <typename T>
@@ -54,12 +60,17 @@ class Task {
 
 class ThreadPool {
  public:
-  explicit ThreadPool(std::size_t max_workers = default_worker_count());
+  // `start_thread` starts every worker; tests hand in one that refuses.
+  explicit ThreadPool(std::size_t max_workers = default_worker_count(),
+                      ThreadStarter start_thread = start_system_thread);
   // Leaves the pool: waits for every task and callback, then ends the workers.
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
+  // Queues `call` and gives its task. Fails, and queues nothing, when the task needs a worker that
+  // cannot be started and no other worker exists to run it: the failure of the thread start
+  // (std::system_error), or std::bad_alloc.
   template <typename F>
   auto submit(F call) -> std::shared_ptr<Task<decltype(call())>> {
     using T = decltype(call());
@@ -80,11 +91,21 @@ class ThreadPool {
     invoke_callback(callback, *task);
   }
 
+  // A task that ended with `failure` without being run, for a caller that answers a refused
+  // submission with a task like every other.
+  template <typename T>
+  static std::shared_ptr<Task<T>> failed_task(std::exception_ptr failure) {
+    auto task = std::make_shared<Task<T>>();
+    task->failure_ = std::move(failure);
+    task->done_ = true;
+    return task;
+  }
+
   // Waits for every submitted task and its callbacks and joins the workers. Idempotent.
   void shutdown();
 
   std::size_t max_workers() const { return max_workers_; }
-  // Workers started so far, and how many of them wait for a task.
+  // Workers started so far, and how many of them wait for a task with none queued for them.
   std::size_t worker_count() const;
   std::size_t idle_worker_count() const;
 
@@ -96,14 +117,18 @@ class ThreadPool {
   static void swallow_ordinary_failure(const std::function<void()>& body);
 
   void enqueue(std::function<void()> job);
+  void start_worker();
   void worker_loop();
+  std::size_t unclaimed_waiting_workers() const;
 
   const std::size_t max_workers_;
+  const ThreadStarter start_thread_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
   std::vector<std::thread> workers_;
-  std::size_t idle_tokens_ = 0;
+  // Workers blocked in wake_ waiting for a job; each queued job is meant for one of them.
+  std::size_t waiting_workers_ = 0;
   bool shutting_down_ = false;
 };
 

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                            tessalin::NumberFormatKind::duration};
   for (tessalin::DateSystem system : {tessalin::DateSystem::from_1900, tessalin::DateSystem::from_1904}) {
     try {
-      tessalin::MemorySource source(bytes);
+      tessalin::ooxml::MemorySource source(bytes);
       const tessalin::CellContext context{&shared, system};
       tessalin::SheetRows rows(source, "sheet", formats, context);
       tessalin::SheetRow row;
@@ -27,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   try {
-    tessalin::MemorySource source(bytes);
+    tessalin::ooxml::MemorySource source(bytes);
     (void)tessalin::read_shared_strings(source, "sst");
   } catch (const std::exception&) {
   }
   try {
-    tessalin::MemorySource source(bytes);
+    tessalin::ooxml::MemorySource source(bytes);
     (void)tessalin::read_cell_format_kinds(source, "styles");
   } catch (const std::exception&) {
   }

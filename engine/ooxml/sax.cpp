@@ -6,12 +6,12 @@
 #include <libxml/xmlIO.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/ooxml/xml.h"
 
@@ -61,18 +61,6 @@ extern "C" void on_characters(void* ctx, const xmlChar* text, int len) {
   });
 }
 
-struct ParserCtxtFree {
-  void operator()(xmlParserCtxt* ctxt) const {
-    // An entity declaration makes libxml2 build a document for its DTD even without a tree handler;
-    // the context does not free it.
-    if (ctxt->myDoc != nullptr) {
-      xmlFreeDoc(ctxt->myDoc);
-      ctxt->myDoc = nullptr;
-    }
-    xmlFreeParserCtxt(ctxt);
-  }
-};
-
 }  // namespace
 
 std::string_view SaxAttributes::local_name(std::size_t i) const { return view(raw_[i * 5]); }
@@ -95,12 +83,30 @@ std::string_view SaxAttributes::find(std::string_view ns_uri, std::string_view l
   return {};
 }
 
-void parse_xml_sax(std::string_view bytes, std::string_view part_name, SaxHandler& handler) {
-  silence_xml_errors();
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-    throw std::runtime_error("Teil " + std::string(part_name) + " ist zu groß für den XML-Leser");
+std::optional<std::string> SaxAttributes::text(std::string_view ns_uri, std::string_view local) const {
+  bool found = false;
+  const std::string_view raw = find(ns_uri, local, &found);
+  if (!found) return std::nullopt;
+  std::string out;
+  out.reserve(raw.size());
+  std::size_t at = 0;
+  while (at < raw.size()) {
+    const std::size_t amp = raw.find('&', at);
+    out.append(raw.substr(at, amp - at));
+    if (amp == std::string_view::npos) break;
+    const std::size_t semicolon = raw.find(';', amp);
+    if (semicolon == std::string_view::npos) {  // not written by libxml2; kept as it stands
+      out.append(raw.substr(amp));
+      break;
+    }
+    if (raw.substr(amp, semicolon + 1 - amp) == "&#38;") out += '&';
+    at = semicolon + 1;
   }
-  if (bytes.empty()) throw std::runtime_error(not_well_formed_message(nullptr, part_name) + " (leer)");
+  return out;
+}
+
+void parse_xml_sax(ByteSource& source, std::string_view part_name, SaxHandler& handler) {
+  silence_xml_errors();
   // Our callbacks only; no tree is built.
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof(sax));
@@ -110,30 +116,43 @@ void parse_xml_sax(std::string_view bytes, std::string_view part_name, SaxHandle
   sax.characters = on_characters;
   sax.cdataBlock = on_characters;
 
-  // The push parser reads the bytes chunk by chunk and lets go of what it has parsed, so memory stays
-  // small beside the caller's bytes and no size limit on the lookahead applies to a big part. The
-  // first bytes go in at creation for the encoding detection.
-  const std::size_t head = std::min<std::size_t>(bytes.size(), 4);
-  std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
-      xmlCreatePushParserCtxt(&sax, nullptr, bytes.data(), static_cast<int>(head), nullptr));
-  if (!ctxt) throw std::runtime_error(parse_error_message(part_name));
+  // The push parser takes the part chunk by chunk as it is inflated and lets go of what it has
+  // parsed, so memory stays at one chunk and no size limit on the lookahead applies to a big part.
+  // The first bytes go in at creation for the encoding detection.
+  std::vector<char> chunk(kSaxChunkSize);
+  std::size_t length = source.read(chunk.data(), chunk.size());
+  if (length == 0) throw std::runtime_error(not_well_formed_message(nullptr, part_name) + " (leer)");
+  const std::size_t head = std::min<std::size_t>(length, 4);
+  XmlParserCtxtPtr ctxt(
+      xmlCreatePushParserCtxt(&sax, nullptr, chunk.data(), static_cast<int>(head), nullptr));
+  if (!ctxt) throw std::runtime_error("Teil " + std::string(part_name) + ": kein XML-Parser verfügbar");
   xmlCtxtUseOptions(ctxt.get(), kXmlParseOptions);
 
   ParseState state{&handler, ctxt.get(), nullptr};
   ctxt->_private = &state;
-  constexpr std::size_t kChunk = 256 * 1024;
-  std::size_t at = head;
-  do {
-    const std::size_t length = std::min(kChunk, bytes.size() - at);
-    const bool last = at + length == bytes.size();
-    const int error = xmlParseChunk(ctxt.get(), bytes.data() + at, static_cast<int>(length), last ? 1 : 0);
-    at += length;
-    if (error != 0 || state.failure || ctxt->disableSAX) break;
-  } while (at < bytes.size());
+  const auto stopped = [&] { return state.failure || ctxt->disableSAX; };
+  std::size_t from = head;
+  for (;;) {
+    const int error = xmlParseChunk(ctxt.get(), chunk.data() + from, static_cast<int>(length - from), 0);
+    if (error != 0 || stopped()) break;
+    from = 0;
+    length = source.read(chunk.data(), chunk.size());
+    if (length == 0) {
+      xmlParseChunk(ctxt.get(), nullptr, 0, 1);
+      break;
+    }
+  }
   if (state.failure) std::rethrow_exception(state.failure);
   if (!ctxt->wellFormed || !ctxt->nsWellFormed) {
-    throw std::runtime_error(not_well_formed_message(xmlCtxtGetLastError(ctxt.get()), part_name));
+    ParseFailure failure(part_name);
+    failure.note(xmlCtxtGetLastError(ctxt.get()));
+    failure.raise();
   }
+}
+
+void parse_xml_sax(std::string_view bytes, std::string_view part_name, SaxHandler& handler) {
+  MemorySource source(bytes);
+  parse_xml_sax(source, part_name, handler);
 }
 
 }  // namespace tessalin::ooxml

@@ -1,10 +1,14 @@
-// Streaming (SAX2) parsing of a package part: elements reported by namespace URI and local name, as
-// they come, with the same safe options as parse_xml. For big parts whose tree would not fit in a
-// few times their size.
+// Streaming (SAX2) parsing of a package part with libxml2's push parser: elements reported by
+// namespace URI and local name as they come, the part pulled chunk by chunk from its byte source,
+// with the parse options and failure wording of the XML layer (xml.h).
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "engine/ooxml/byte_source.h"
 
 namespace tessalin::ooxml {
 
@@ -19,6 +23,9 @@ class SaxAttributes {
   std::string_view value(std::size_t i) const;
   // The value of the attribute with this namespace URI (empty: none) and local name; `found` tells.
   std::string_view find(std::string_view ns_uri, std::string_view local_name, bool* found = nullptr) const;
+  // The value as a tree parse gives it: the ampersands that libxml2 hands over escaped restored, and
+  // entity references (never substituted) left out. Nullopt when there is no such attribute.
+  std::optional<std::string> text(std::string_view ns_uri, std::string_view local_name) const;
 
  private:
   const unsigned char** raw_;
@@ -38,9 +45,15 @@ class SaxHandler {
   virtual void characters(std::string_view text) = 0;
 };
 
-// Parses the whole of `bytes`, feeding `handler`. Throws std::runtime_error("Teil <part_name> ist
-// kein wohlgeformtes XML (Zeile N: …)") when the bytes are not well-formed (namespace errors
-// included); events already delivered before the fault stay delivered.
+// How many bytes the parser takes from its source at a time.
+inline constexpr std::size_t kSaxChunkSize = 256 * 1024;
+
+// Parses the part that `source` gives, to its end, feeding `handler`. Throws std::runtime_error("Teil
+// <part_name> ist kein wohlgeformtes XML (Zeile N: …)") when it is not well-formed (namespace errors
+// included; an empty part too); a failure of the source or the handler passes through as it was.
+// Events already delivered before the fault stay delivered.
+void parse_xml_sax(ByteSource& source, std::string_view part_name, SaxHandler& handler);
+// The same over bytes in memory.
 void parse_xml_sax(std::string_view bytes, std::string_view part_name, SaxHandler& handler);
 
 }  // namespace tessalin::ooxml

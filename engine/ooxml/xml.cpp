@@ -1,4 +1,5 @@
-// Safe parsing of package parts with libxml2, and matching by namespace URI and local name.
+// libxml2 set up once, the one capture and wording of parse failures, the tree parse, and matching
+// by namespace URI and local name.
 #include "engine/ooxml/xml.h"
 
 #include <libxml/xmlerror.h>
@@ -13,10 +14,6 @@ namespace {
 // libxml2 calls these from C: they must not throw, and they do nothing.
 extern "C" void quiet_generic_error(void*, const char*, ...) {}
 extern "C" void quiet_structured_error(void*, xmlErrorPtr) {}
-
-struct ParserCtxtFree {
-  void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
-};
 
 int checked_size(std::string_view bytes, std::string_view part_name) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -35,6 +32,39 @@ std::string not_well_formed_message(const xmlError* error, std::string_view part
   return text + " (Zeile " + std::to_string(error->line) + ": " + message + ")";
 }
 
+void XmlFree::operator()(xmlParserCtxt* ctxt) const {
+  if (ctxt->myDoc != nullptr) {
+    xmlFreeDoc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+  }
+  xmlFreeParserCtxt(ctxt);
+}
+
+void ParseFailure::note(const xmlError* error) noexcept {
+  if (failed() || error == nullptr || error->level < XML_ERR_ERROR) return;
+  try {
+    message_ = error->message != nullptr ? error->message : "";
+    line_ = error->line;
+    have_error_ = true;
+  } catch (...) {
+    // Out of memory while copying the message: the failure is still known, without its text.
+    have_error_ = true;
+  }
+}
+
+void ParseFailure::note_current_exception() noexcept {
+  if (!failed()) source_failure_ = std::current_exception();
+}
+
+void ParseFailure::raise(const xmlError* fallback) const {
+  if (source_failure_) std::rethrow_exception(source_failure_);
+  if (!have_error_) throw std::runtime_error(not_well_formed_message(fallback, part_name_));
+  xmlError kept{};
+  kept.message = const_cast<char*>(message_.c_str());
+  kept.line = line_;
+  throw std::runtime_error(not_well_formed_message(&kept, part_name_));
+}
+
 void silence_xml_errors() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -50,25 +80,15 @@ void silence_xml_errors() {
 XmlDocPtr parse_xml(std::string_view bytes, std::string_view part_name) {
   silence_xml_errors();
   const int size = checked_size(bytes, part_name);
-  std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(xmlNewParserCtxt());
+  XmlParserCtxtPtr ctxt(xmlNewParserCtxt());
   if (!ctxt) throw std::runtime_error("Teil " + std::string(part_name) + ": kein XML-Parser verfügbar");
   XmlDocPtr doc(xmlCtxtReadMemory(ctxt.get(), bytes.data(), size, nullptr, nullptr, kXmlParseOptions));
   if (!doc || !ctxt->wellFormed || !ctxt->nsWellFormed || xmlDocGetRootElement(doc.get()) == nullptr) {
-    throw std::runtime_error(not_well_formed_message(xmlCtxtGetLastError(ctxt.get()), part_name));
+    ParseFailure failure(part_name);
+    failure.note(xmlCtxtGetLastError(ctxt.get()));
+    failure.raise();
   }
   return doc;
-}
-
-XmlTextReaderPtr open_xml_reader(std::string_view bytes, std::string_view part_name) {
-  silence_xml_errors();
-  const int size = checked_size(bytes, part_name);
-  XmlTextReaderPtr reader(xmlReaderForMemory(bytes.data(), size, nullptr, nullptr, kXmlParseOptions));
-  if (!reader) throw std::runtime_error(parse_error_message(part_name));
-  return reader;
-}
-
-std::string parse_error_message(std::string_view part_name) {
-  return not_well_formed_message(xmlGetLastError(), part_name);
 }
 
 bool is_element(const xmlNode* node, std::string_view ns_uri, std::string_view local_name) {

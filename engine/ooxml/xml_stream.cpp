@@ -11,20 +11,18 @@
 
 #include "engine/ooxml/xml.h"
 
-namespace tessalin {
+namespace tessalin::ooxml {
 
 std::size_t MemorySource::read(char* buffer, std::size_t size) {
   const std::size_t n = std::min(size, bytes_.size());
-  std::memcpy(buffer, bytes_.data(), n);
+  if (n != 0) std::memcpy(buffer, bytes_.data(), n);
   bytes_.remove_prefix(n);
   return n;
 }
 
 namespace {
 
-std::string_view view(const xmlChar* s) {
-  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
-}
+std::string_view view(const xmlChar* s) { return as_view(s); }
 
 // Whether a name from the library equals `expected`; inline, as the names compared are a letter or two.
 bool same_name(const xmlChar* name, const char* expected) {
@@ -37,26 +35,22 @@ bool same_name(const xmlChar* name, const char* expected) {
   return *got == *expected;
 }
 
-struct ReaderDeleter {
-  void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
-};
-
 }  // namespace
 
 struct XmlStream::Impl {
-  ByteSource* source = nullptr;
-  std::string part_name;
-  std::string error;  // the first failure reported by the library or the source
-  std::unique_ptr<xmlTextReader, ReaderDeleter> reader;
+  explicit Impl(ByteSource& source, std::string_view part_name) : source(&source), failure(part_name) {}
 
+  ByteSource* source;
+  ParseFailure failure;
+  XmlTextReaderPtr reader;
+
+  // Called from C: keeps the source's failure and reports an error to the library instead.
   static int read_callback(void* context, char* buffer, int len) {
     auto* self = static_cast<Impl*>(context);
     try {
       return static_cast<int>(self->source->read(buffer, static_cast<std::size_t>(std::max(len, 0))));
-    } catch (const std::exception& failure) {
-      self->note(failure.what());
     } catch (...) {
-      self->note("");
+      self->failure.note_current_exception();
     }
     return -1;
   }
@@ -64,31 +58,17 @@ struct XmlStream::Impl {
   static int close_callback(void*) { return 0; }
 
   static void error_callback(void* context, xmlErrorPtr error) {
-    if (error == nullptr || error->level < XML_ERR_ERROR) return;
-    auto* self = static_cast<Impl*>(context);
-    try {
-      std::string message = error->message ? error->message : "";
-      while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-      self->note(message);
-    } catch (...) {
-    }
+    static_cast<Impl*>(context)->failure.note(error);
   }
 
-  void note(std::string message) {
-    if (error.empty()) error = message.empty() ? "Lesefehler" : std::move(message);
-  }
-
-  [[noreturn]] void fail() {
-    throw std::runtime_error(part_name + ": " + (error.empty() ? std::string("XML-Fehler") : error));
-  }
+  [[noreturn]] void fail() { failure.raise(xmlGetLastError()); }
 };
 
-XmlStream::XmlStream(ByteSource& source, std::string part_name) : impl_(std::make_unique<Impl>()) {
-  ooxml::silence_xml_errors();  // some of libxml2's messages bypass the reader's own handler
-  impl_->source = &source;
-  impl_->part_name = std::move(part_name);
+XmlStream::XmlStream(ByteSource& source, std::string part_name, MainNamespaces main)
+    : impl_(std::make_unique<Impl>(source, part_name)), main_(main) {
+  silence_xml_errors();  // some of libxml2's messages bypass the reader's own handler
   impl_->reader.reset(xmlReaderForIO(&Impl::read_callback, &Impl::close_callback, impl_.get(), nullptr,
-                                     nullptr, ooxml::kXmlParseOptions));
+                                     nullptr, kXmlParseOptions));
   if (!impl_->reader) impl_->fail();
   xmlTextReaderSetStructuredErrorHandler(impl_->reader.get(), &Impl::error_callback, impl_.get());
 }
@@ -121,14 +101,14 @@ bool XmlStream::next() {
     return positioned_result_;
   }
   const int result = xmlTextReaderRead(impl_->reader.get());
-  if (result < 0 || !impl_->error.empty()) impl_->fail();
+  if (result < 0 || impl_->failure.failed()) impl_->fail();
   node_ = result == 1 ? node_of(impl_->reader.get()) : Node::other;
   return result == 1;
 }
 
 bool XmlStream::skip_subtree() {
   const int result = xmlTextReaderNext(impl_->reader.get());
-  if (result < 0 || !impl_->error.empty()) impl_->fail();
+  if (result < 0 || impl_->failure.failed()) impl_->fail();
   node_ = result == 1 ? node_of(impl_->reader.get()) : Node::other;
   positioned_ = true;
   positioned_result_ = result == 1;
@@ -137,12 +117,12 @@ bool XmlStream::skip_subtree() {
 
 bool XmlStream::is_empty_element() const { return xmlTextReaderIsEmptyElement(impl_->reader.get()) == 1; }
 
-bool XmlStream::is_spreadsheet(const char* local) {
+bool XmlStream::is_main(const char* local) {
   if (node_ != Node::element && node_ != Node::end_element) return false;
-  return is_spreadsheet(xmlTextReaderCurrentNode(impl_->reader.get()), local);
+  return is_main(xmlTextReaderCurrentNode(impl_->reader.get()), local);
 }
 
-bool XmlStream::is_spreadsheet(const xmlNode* node, const char* local) {
+bool XmlStream::is_main(const xmlNode* node, const char* local) {
   if (node == nullptr || node->type != XML_ELEMENT_NODE || node->ns == nullptr ||
       !same_name(node->name, local)) {
     return false;
@@ -153,20 +133,20 @@ bool XmlStream::is_spreadsheet(const xmlNode* node, const char* local) {
     while (root->parent != nullptr && root->parent->type == XML_ELEMENT_NODE) root = root->parent;
     for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next) {
       const std::string_view href = view(ns->href);
-      if (href == kSpreadsheetNs || href == kSpreadsheetStrictNs) {
-        root_spreadsheet_ns_ = ns;
+      if (href == main_.transitional || href == main_.strict) {
+        root_main_ns_ = ns;
         break;
       }
     }
   }
-  if (node->ns == root_spreadsheet_ns_) return true;
+  if (node->ns == root_main_ns_) return true;
   const std::string_view href = view(node->ns->href);
-  return href == kSpreadsheetNs || href == kSpreadsheetStrictNs;
+  return href == main_.transitional || href == main_.strict;
 }
 
 const xmlNode* XmlStream::expand() {
   const xmlNode* node = xmlTextReaderExpand(impl_->reader.get());
-  if (node == nullptr || !impl_->error.empty()) impl_->fail();
+  if (node == nullptr || impl_->failure.failed()) impl_->fail();
   return node;
 }
 
@@ -224,4 +204,4 @@ bool XmlStream::attribute(const char* name, std::string& out) {
 
 int XmlStream::depth() const { return xmlTextReaderDepth(impl_->reader.get()); }
 
-}  // namespace tessalin
+}  // namespace tessalin::ooxml

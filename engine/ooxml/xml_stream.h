@@ -1,7 +1,6 @@
-// A forward-only XML reader (libxml2's xmlTextReader) over a part of a workbook package, for the
-// parts that are read as a stream: worksheets, shared strings and styles. Network access, entity
-// substitution and DTD loading are off; the library prints nothing, its first error becomes the
-// message of the failure.
+// A forward-only XML reader (libxml2's xmlTextReader) over a package part pulled chunk by chunk from
+// its byte source, with the parse options and failure wording of the XML layer (xml.h): for parts
+// walked node by node with small subtrees expanded on the way (worksheet rows, say).
 #pragma once
 
 #include <cstddef>
@@ -9,45 +8,32 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ooxml/byte_source.h"
+
 struct _xmlNode;
 
-namespace tessalin {
+namespace tessalin::ooxml {
 
-// Where a stream's bytes come from: a part in memory, or a part being inflated from the package.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Fills up to `size` bytes; gives the count, 0 at the end. Throws on failure.
-  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+// The two forms (transitional and strict) of the namespace of a part's main elements.
+struct MainNamespaces {
+  std::string_view transitional;
+  std::string_view strict;
 };
-
-// The bytes of a part held in memory (not copied: they must outlive the source).
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t read(char* buffer, std::size_t size) override;
-
- private:
-  std::string_view bytes_;
-};
-
-// Namespaces of SpreadsheetML's main elements: transitional and strict.
-inline constexpr std::string_view kSpreadsheetNs =
-    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-inline constexpr std::string_view kSpreadsheetStrictNs = "http://purl.oclc.org/ooxml/spreadsheetml/main";
 
 class XmlStream {
  public:
   enum class Node { element, end_element, text, other };
 
-  // `part_name` names the part in failure messages. The source must outlive the stream.
-  XmlStream(ByteSource& source, std::string part_name);
+  // `part_name` names the part in failure messages; `main` is the namespace that is_main tests. The
+  // source must outlive the stream.
+  XmlStream(ByteSource& source, std::string part_name, MainNamespaces main);
   ~XmlStream();
   XmlStream(const XmlStream&) = delete;
   XmlStream& operator=(const XmlStream&) = delete;
 
-  // Moves to the next node; false after the last. Throws std::runtime_error when the part cannot be
-  // read or parsed ("<part>: <libxml2's message>").
+  // Moves to the next node; false after the last. Throws std::runtime_error("Teil <part> ist kein
+  // wohlgeformtes XML (Zeile N: …)") when the part does not parse; a failure of the source passes
+  // through as it was.
   bool next();
   // Moves past the current element's subtree to the node that follows it (which is then current,
   // and next() does not move again before it has been seen); false at the end.
@@ -56,10 +42,10 @@ class XmlStream {
   Node node() const { return node_; }
   // For an element: whether it is written <empty/>, with no end node to follow.
   bool is_empty_element() const;
-  // An element of SpreadsheetML's main namespace (either form) with this local name: the current
-  // node, or a node of an expanded subtree.
-  bool is_spreadsheet(const char* local_name);
-  bool is_spreadsheet(const _xmlNode* node, const char* local_name);
+  // An element of the main namespace (either form) with this local name: the current node, or a
+  // node of an expanded subtree.
+  bool is_main(const char* local_name);
+  bool is_main(const _xmlNode* node, const char* local_name);
 
   // The current element with its whole subtree, read into memory; valid until the stream moves on.
   // Throws like next().
@@ -85,10 +71,11 @@ class XmlStream {
   Node node_ = Node::other;
   bool positioned_ = false;  // skip_subtree() moved already
   bool positioned_result_ = false;
-  // The root element's declaration of SpreadsheetML's namespace, which lives as long as the stream:
+  MainNamespaces main_;
+  // The root element's declaration of the main namespace, which lives as long as the stream:
   // elements that use it need no string comparison.
-  const void* root_spreadsheet_ns_ = nullptr;
+  const void* root_main_ns_ = nullptr;
   bool root_looked_at_ = false;
 };
 
-}  // namespace tessalin
+}  // namespace tessalin::ooxml

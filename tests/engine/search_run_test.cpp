@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -239,6 +241,44 @@ TEST_F(SearchTaskConcurrency, EveryPathGetsOneCallbackWithItsOutcome) {
   for (const auto& [path, record] : resultdic.entries()) {
     EXPECT_EQ(hits.count(path), 1u);
     EXPECT_EQ(record, (HitRecord{"ein ", "treffer", " hier"}));
+  }
+}
+
+// A system that refuses worker threads: with none started, every file still gets its callback (the
+// refusal as its failure), so the search completes; with one started, it searches every file.
+TEST_F(SearchTaskConcurrency, RefusedWorkerThreads) {
+  constexpr int kFiles = 40;
+  for (int i = 0; i < kFiles; ++i)
+    dir_.write("f" + std::to_string(i) + ".txt", i == 7 ? "Treffer" : "nichts");
+  const std::vector<std::string> files = files_gathered(dir_.path());
+  ASSERT_EQ(files.size(), static_cast<std::size_t>(kFiles));
+  for (const int threads_allowed : {0, 1}) {
+    SCOPED_TRACE(threads_allowed);
+    auto started = std::make_shared<std::atomic<int>>(0);
+    const ThreadStarter starter = [started, threads_allowed](std::function<void()> body) {
+      if (*started >= threads_allowed) throw std::system_error(EAGAIN, std::generic_category(), "thread");
+      ++*started;
+      return std::thread(std::move(body));
+    };
+    std::atomic<int> calls = 0, refused = 0, hits = 0;
+    search_task(
+        files, "treffer",
+        [&](const FileTask& task) {
+          ++calls;
+          if (task.failure()) {
+            try {
+              std::rethrow_exception(task.failure());
+            } catch (const std::system_error& e) {
+              if (e.code().value() == EAGAIN) ++refused;
+            }
+          } else if (task.result()->is_hit()) {
+            ++hits;
+          }
+        },
+        starter);
+    EXPECT_EQ(calls, kFiles);
+    EXPECT_EQ(refused, threads_allowed == 0 ? kFiles : 0);
+    EXPECT_EQ(hits, threads_allowed == 0 ? 0 : 1);
   }
 }
 

@@ -111,7 +111,9 @@ void visit_docx_body_paragraphs_from_xml(std::string_view xml, std::string_view 
 void visit_docx_body_paragraphs(std::string package_bytes, const ParagraphVisitor& visit) {
   const ooxml::Package package(std::move(package_bytes));
   const std::string main = package.main_part({kWordDocumentContentType});
-  visit_docx_body_paragraphs_from_xml(package.read_part(main), main, visit);
+  ooxml::ZipMemberStream part = package.open_part(main);
+  BodyParagraphs handler(main, visit);
+  ooxml::parse_xml_sax(part, main, handler);
 }
 
 std::vector<std::string> docx_body_paragraphs_from_xml(std::string_view xml, std::string_view part_name) {

@@ -5,15 +5,15 @@
 
 namespace tessalin {
 
-std::string rich_text(XmlStream& stream, const xmlNode* item) {
+std::string rich_text(ooxml::XmlStream& stream, const xmlNode* item) {
   std::string plain;
   std::string runs;
   for (const xmlNode* child = item->children; child != nullptr; child = child->next) {
-    if (stream.is_spreadsheet(child, "t")) {
-      XmlStream::append_text(child, plain);
-    } else if (stream.is_spreadsheet(child, "r")) {
+    if (stream.is_main(child, "t")) {
+      ooxml::XmlStream::append_text(child, plain);
+    } else if (stream.is_main(child, "r")) {
       for (const xmlNode* part = child->children; part != nullptr; part = part->next) {
-        if (stream.is_spreadsheet(part, "t")) XmlStream::append_text(part, runs);
+        if (stream.is_main(part, "t")) ooxml::XmlStream::append_text(part, runs);
       }
     }
   }

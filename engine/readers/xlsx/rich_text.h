@@ -10,6 +10,6 @@ namespace tessalin {
 // The expanded item's plain text (its t children) followed by the text of each of its formatted runs
 // (r/t); phonetic runs (rPh) and everything else are left out. No escape is changed. `stream` is the
 // stream the item was expanded from.
-std::string rich_text(XmlStream& stream, const _xmlNode* item);
+std::string rich_text(ooxml::XmlStream& stream, const _xmlNode* item);
 
 }  // namespace tessalin

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/readers/xlsx/rich_text.h"
+#include "engine/readers/xlsx/spreadsheet_ns.h"
 
 namespace tessalin {
 namespace {
@@ -24,13 +25,13 @@ void remove_escaped_underscore_marks(std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> read_shared_strings(ByteSource& source, const std::string& part_name) {
-  XmlStream stream(source, part_name);
+std::vector<std::string> read_shared_strings(ooxml::ByteSource& source, const std::string& part_name) {
+  ooxml::XmlStream stream(source, part_name, kSpreadsheetNamespaces);
   std::vector<std::string> strings;
   while (stream.next()) {
-    if (stream.node() != XmlStream::Node::element) continue;
+    if (stream.node() != ooxml::XmlStream::Node::element) continue;
     // Each item is read whole, then passed over.
-    if (stream.depth() == 1 && stream.is_spreadsheet("si")) {
+    if (stream.depth() == 1 && stream.is_main("si")) {
       strings.push_back(rich_text(stream, stream.expand()));
       remove_escaped_underscore_marks(strings.back());
     }

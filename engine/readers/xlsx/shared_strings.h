@@ -11,6 +11,6 @@ namespace tessalin {
 // Every string item of the sst part in order, each its plain text followed by its runs' text, with
 // every "x005F_" removed (so "_x005F_" reads as "_"; other _xHHHH_ escapes stay as written).
 // Throws std::runtime_error when the part cannot be parsed.
-std::vector<std::string> read_shared_strings(ByteSource& source, const std::string& part_name);
+std::vector<std::string> read_shared_strings(ooxml::ByteSource& source, const std::string& part_name);
 
 }  // namespace tessalin

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/readers/xlsx/rich_text.h"
+#include "engine/readers/xlsx/spreadsheet_ns.h"
 
 namespace tessalin {
 namespace {
@@ -44,19 +45,22 @@ CellReference parse_cell_reference(std::string_view reference) {
   return result;
 }
 
-SheetRows::SheetRows(ByteSource& source, std::string part_name, const std::vector<NumberFormatKind>& formats,
-                     const CellContext& context)
-    : stream_(source, part_name), part_name_(std::move(part_name)), formats_(formats), context_(context) {}
+SheetRows::SheetRows(ooxml::ByteSource& source, std::string part_name,
+                     const std::vector<NumberFormatKind>& formats, const CellContext& context)
+    : stream_(source, part_name, kSpreadsheetNamespaces),
+      part_name_(std::move(part_name)),
+      formats_(formats),
+      context_(context) {}
 
 bool SheetRows::find_sheet_data() {
   while (stream_.next()) {
-    if (stream_.node() != XmlStream::Node::element) continue;
-    if (stream_.depth() == 0 && stream_.is_spreadsheet("chartsheet")) {
+    if (stream_.node() != ooxml::XmlStream::Node::element) continue;
+    if (stream_.depth() == 0 && stream_.is_main("chartsheet")) {
       throw std::runtime_error(part_name_ + " ist ein Diagrammblatt und hat keine Zeilen");
     }
     if (stream_.depth() != 1) continue;
-    if (stream_.is_spreadsheet("sheetData")) return !stream_.is_empty_element();
-    if (stream_.is_spreadsheet("dimension")) {
+    if (stream_.is_main("sheetData")) return !stream_.is_empty_element();
+    if (stream_.is_main("dimension")) {
       reference_.clear();
       stream_.attribute("ref", reference_);
       // "A1:D10", or "A1" alone; the larger corner counts. A range that cannot be read is ignored.
@@ -91,17 +95,17 @@ void SheetRows::read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, s
   style_.clear();
   static constexpr const char* kNames[] = {"r", "t", "s"};
   std::string* const values[] = {&reference_, &type_, &style_};
-  const unsigned found = XmlStream::attributes(c, kNames, values, 3);
+  const unsigned found = ooxml::XmlStream::attributes(c, kNames, values, 3);
   const CellReference at = (found & 1u) != 0 ? parse_cell_reference(reference_) : CellReference{};
   column = at.column != 0 ? at.column : saturating_step(column, 1, 1);
   if (column > last_column_) return;  // dropped unread
   value_.clear();
   bool have_value = false;
   for (const xmlNode* child = c->children; child != nullptr; child = child->next) {
-    if (stream_.is_spreadsheet(child, "v")) {
-      if (!have_value) XmlStream::append_text(child, value_);
+    if (stream_.is_main(child, "v")) {
+      if (!have_value) ooxml::XmlStream::append_text(child, value_);
       have_value = true;
-    } else if (type_ == "inlineStr" && stream_.is_spreadsheet(child, "is")) {
+    } else if (type_ == "inlineStr" && stream_.is_main(child, "is")) {
       value_ = rich_text(stream_, child);  // the inline string is the value, before any v
       break;
     }
@@ -125,9 +129,9 @@ bool SheetRows::next_row(SheetRow& row) {
     }
   }
   while (stream_.next()) {
-    if (stream_.node() == XmlStream::Node::end_element && stream_.depth() == 1) break;  // sheetData
-    if (stream_.node() != XmlStream::Node::element) continue;
-    if (stream_.depth() != 2 || !stream_.is_spreadsheet("row")) {
+    if (stream_.node() == ooxml::XmlStream::Node::end_element && stream_.depth() == 1) break;  // sheetData
+    if (stream_.node() != ooxml::XmlStream::Node::element) continue;
+    if (stream_.depth() != 2 || !stream_.is_main("row")) {
       stream_.skip_subtree();
       continue;
     }
@@ -142,7 +146,7 @@ bool SheetRows::next_row(SheetRow& row) {
     // The row is read whole (its memory is one row's), then passed over.
     const _xmlNode* element = stream_.expand();
     for (const xmlNode* c = element->children; c != nullptr; c = c->next) {
-      if (stream_.is_spreadsheet(c, "c")) read_cell(c, row, used, column);
+      if (stream_.is_main(c, "c")) read_cell(c, row, used, column);
     }
     row.cells.resize(used);
     stream_.skip_subtree();

@@ -29,7 +29,7 @@ struct SheetRow {
 class SheetRows {
  public:
   // `formats`: the number format kind of each cell format; the source must outlive the rows.
-  SheetRows(ByteSource& source, std::string part_name, const std::vector<NumberFormatKind>& formats,
+  SheetRows(ooxml::ByteSource& source, std::string part_name, const std::vector<NumberFormatKind>& formats,
             const CellContext& context);
 
   // The next stored row into `row`; false after the last. Throws std::runtime_error when the part
@@ -45,7 +45,7 @@ class SheetRows {
   void read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, std::uint64_t& column);
   NumberFormatKind format_of(const std::string& style) const;
 
-  XmlStream stream_;
+  ooxml::XmlStream stream_;
   std::string part_name_;
   const std::vector<NumberFormatKind>& formats_;
   const CellContext& context_;

@@ -5,11 +5,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/readers/xlsx/spreadsheet_ns.h"
+
 namespace tessalin {
 namespace {
 
 // A numFmtId; -1 when absent or unreadable (which no format has).
-long format_id(XmlStream& stream) {
+long format_id(ooxml::XmlStream& stream) {
   std::string text;
   if (!stream.attribute("numFmtId", text)) return 0;
   long id = -1;
@@ -19,28 +21,29 @@ long format_id(XmlStream& stream) {
 
 }  // namespace
 
-std::vector<NumberFormatKind> read_cell_format_kinds(ByteSource& source, const std::string& part_name) {
-  XmlStream stream(source, part_name);
+std::vector<NumberFormatKind> read_cell_format_kinds(ooxml::ByteSource& source,
+                                                     const std::string& part_name) {
+  ooxml::XmlStream stream(source, part_name, kSpreadsheetNamespaces);
   std::unordered_map<long, NumberFormatKind> own_formats;
   std::vector<long> xf_formats;
   bool in_cell_xfs = false;
   while (stream.next()) {
     const int depth = stream.depth();
-    if (stream.node() == XmlStream::Node::end_element) {
+    if (stream.node() == ooxml::XmlStream::Node::end_element) {
       if (depth == 1) in_cell_xfs = false;
       continue;
     }
-    if (stream.node() != XmlStream::Node::element) continue;
+    if (stream.node() != ooxml::XmlStream::Node::element) continue;
     if (depth == 1) {
-      if (stream.is_spreadsheet("cellXfs") && !stream.is_empty_element()) {
+      if (stream.is_main("cellXfs") && !stream.is_empty_element()) {
         in_cell_xfs = true;
-      } else if (!stream.is_spreadsheet("numFmts")) {
+      } else if (!stream.is_main("numFmts")) {
         stream.skip_subtree();
       }
-    } else if (depth == 2 && in_cell_xfs && stream.is_spreadsheet("xf")) {
+    } else if (depth == 2 && in_cell_xfs && stream.is_main("xf")) {
       xf_formats.push_back(format_id(stream));
       stream.skip_subtree();
-    } else if (depth == 2 && !in_cell_xfs && stream.is_spreadsheet("numFmt")) {
+    } else if (depth == 2 && !in_cell_xfs && stream.is_main("numFmt")) {
       std::string code;
       stream.attribute("formatCode", code);
       own_formats[format_id(stream)] = number_format_kind(code);

@@ -5,6 +5,7 @@
 
 #include "engine/ooxml/part_names.h"
 #include "engine/readers/xlsx/shared_strings.h"
+#include "engine/readers/xlsx/spreadsheet_ns.h"
 #include "engine/readers/xlsx/styles.h"
 
 namespace tessalin {
@@ -13,26 +14,15 @@ namespace {
 constexpr std::string_view kChartsheetType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.chartsheet+xml";
 
-// A package member inflated chunk by chunk for a stream.
-class MemberSource : public ByteSource {
- public:
-  MemberSource(const ooxml::ZipArchive& archive, const std::string& part)
-      : stream_(archive.open_stream(ooxml::member_name(part))) {}
-  std::size_t read(char* buffer, std::size_t size) override { return stream_.read(buffer, size); }
-
- private:
-  ooxml::ZipMemberStream stream_;
-};
-
 class WorksheetRows : public SheetRowSource {
  public:
   WorksheetRows(const ooxml::ZipArchive& archive, const std::string& part,
                 const std::vector<NumberFormatKind>& formats, const CellContext& context)
-      : source_(archive, part), rows_(source_, part, formats, context) {}
+      : source_(archive.open_stream(ooxml::member_name(part))), rows_(source_, part, formats, context) {}
   bool next_row(SheetRow& row) override { return rows_.next_row(row); }
 
  private:
-  MemberSource source_;
+  ooxml::ZipMemberStream source_;
   SheetRows rows_;
 };
 
@@ -43,8 +33,8 @@ std::string_view type_name(std::string_view type) {
 }
 
 bool is_spreadsheet_element(const xmlNode* node, std::string_view local_name) {
-  return ooxml::is_element(node, kSpreadsheetNs, local_name) ||
-         ooxml::is_element(node, kSpreadsheetStrictNs, local_name);
+  return ooxml::is_element(node, kSpreadsheetNamespaces.transitional, local_name) ||
+         ooxml::is_element(node, kSpreadsheetNamespaces.strict, local_name);
 }
 
 const xmlNode* spreadsheet_child(const xmlNode* parent, std::string_view local_name) {
@@ -110,11 +100,11 @@ XlsxWorkbook::XlsxWorkbook(std::string bytes) : package_(std::make_unique<ooxml:
     const std::string_view kind = type_name(rel.type);
     if (kind == "sharedStrings" && !have_strings) {
       have_strings = true;
-      MemberSource source(package_->archive(), rel.target_part);
+      ooxml::ZipMemberStream source = package_->archive().open_stream(ooxml::member_name(rel.target_part));
       shared_strings_ = read_shared_strings(source, rel.target_part);
     } else if (kind == "styles" && !have_formats) {
       have_formats = true;
-      MemberSource source(package_->archive(), rel.target_part);
+      ooxml::ZipMemberStream source = package_->archive().open_stream(ooxml::member_name(rel.target_part));
       formats_ = read_cell_format_kinds(source, rel.target_part);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -127,6 +128,65 @@ TEST(OoxmlPackage, StrictOfficeDocumentRelationship) {
   parts["_rels/.rels"] =
       relationships_xml({{"rId1", std::string(kStrictOfficeDocumentType), "/doc/main.xml"}});
   EXPECT_EQ(Package(write_package(parts)).main_part({kMainType}), "/doc/main.xml");
+}
+
+// What one package may inflate counts every member read, whole or as a stream, together.
+TEST(OoxmlZip, ThePackageBudgetCountsEveryMemberTogether) {
+  const std::string bytes =
+      write_package({{"a.xml", std::string(600, 'a')}, {"b.xml", std::string(600, 'b')}});
+  const std::string over = "Das Paket entpackt zu mehr als 1199 Bytes";
+  {
+    ZipArchive archive(bytes, 1200);  // just enough
+    EXPECT_EQ(archive.read("a.xml").size(), 600u);
+    EXPECT_EQ(archive.read("b.xml").size(), 600u);
+  }
+  {
+    ZipArchive archive(bytes, 1199);  // one byte short
+    EXPECT_EQ(archive.read("a.xml").size(), 600u);
+    EXPECT_EQ(failure_of([&] { archive.read("b.xml"); }).rfind(over, 0), 0u);
+  }
+  {
+    // Streamed in small pieces, the same count.
+    ZipArchive archive(bytes, 1199);
+    ZipMemberStream a = archive.open_stream("a.xml");
+    char piece[7];
+    std::size_t total = 0;
+    while (std::size_t got = a.read(piece, sizeof piece)) total += got;
+    EXPECT_EQ(total, 600u);
+    EXPECT_EQ(failure_of([&] { archive.open_stream("b.xml"); }).rfind(over, 0), 0u);
+  }
+  {
+    // A member whose stated size is beyond what is left is refused before it is inflated.
+    ZipArchive archive(bytes, 599);
+    EXPECT_EQ(failure_of([&] {
+                archive.open_stream("a.xml");
+              }).rfind("Das Paket entpackt zu mehr als 599 Bytes", 0),
+              0u);
+  }
+}
+
+TEST(OoxmlZip, TheBudgetIsTheFloorOrAHundredTimesThePackage) {
+  EXPECT_EQ(inflate_budget(0), kInflateFloor);
+  EXPECT_EQ(inflate_budget(kInflateFloor / kInflateRatio), kInflateFloor);
+  EXPECT_EQ(inflate_budget(10u << 20), 1000u << 20);
+  EXPECT_EQ(inflate_budget(UINT64_MAX), UINT64_MAX);
+}
+
+TEST(OoxmlRelationships, OnlyTheKeptEntriesAndTheFirstOfAnId) {
+  const std::string xml =
+      "<Relationships xmlns='http://schemas.openxmlformats.org/package/2006/relationships'>"
+      "<Relationship Id='rId1' Type='t/slide' Target='slides/a&amp;b.xml'/>"
+      "<Relationship Id='rId2' Type='t/master' Target='m.xml'/>"
+      "<Relationship Id='rId1' Type='t/slide' Target='slides/second.xml'/>"
+      "<Relationship Id='rId3' Type='t/slide' Target='slides/s&#x33;.xml'/>"
+      "</Relationships>";
+  const Relationships rels = Relationships::parse(
+      xml, "/ppt/presentation.xml", [](const Relationship& rel) { return rel.type == "t/slide"; });
+  ASSERT_EQ(rels.all().size(), 3u);
+  EXPECT_EQ(rels.by_id("rId1")->target_part, "/ppt/slides/a&b.xml");
+  EXPECT_EQ(rels.by_id("rId2"), nullptr);
+  EXPECT_EQ(rels.by_id("rId3")->target_part, "/ppt/slides/s3.xml");
+  EXPECT_EQ(Relationships::parse(xml, "/ppt/presentation.xml").all().size(), 4u);
 }
 
 struct BrokenCase {

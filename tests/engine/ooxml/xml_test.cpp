@@ -1,10 +1,17 @@
+// The XML layer: safe parse options, matching by namespace, and the parsers' common results and failures.
 #include "engine/ooxml/xml.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/ooxml/sax.h"
+#include "engine/ooxml/xml_stream.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin::ooxml {
@@ -92,23 +99,89 @@ TEST(OoxmlXml, ManyNestedEntitiesDoNotExplode) {
   }
 }
 
-TEST(OoxmlXml, StreamingReaderUsesTheSameSafeOptions) {
-  const std::string xml = "<r><c>1</c><c>2</c></r>";
-  XmlTextReaderPtr reader = open_xml_reader(xml, "/sheet.xml");
-  int elements = 0;
-  int ret;
-  while ((ret = xmlTextReaderRead(reader.get())) == 1) {
-    if (xmlTextReaderNodeType(reader.get()) == XML_READER_TYPE_ELEMENT) ++elements;
+// A source that gives `bytes` in pieces of `piece` bytes and then fails, when asked to.
+class PiecesSource : public ByteSource {
+ public:
+  PiecesSource(std::string bytes, std::size_t piece, bool fail_at_end)
+      : bytes_(std::move(bytes)), piece_(piece), fail_at_end_(fail_at_end) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, piece_, bytes_.size() - at_});
+    if (n == 0 && fail_at_end_) throw std::runtime_error("Quelle kaputt");
+    std::copy_n(bytes_.data() + at_, n, buffer);
+    at_ += n;
+    return n;
   }
-  EXPECT_EQ(ret, 0);
-  EXPECT_EQ(elements, 3);
 
-  const std::string broken = "<r><c>1</r>";
-  XmlTextReaderPtr bad = open_xml_reader(broken, "/sheet.xml");
-  while ((ret = xmlTextReaderRead(bad.get())) == 1) {
+ private:
+  std::string bytes_;
+  std::size_t piece_;
+  bool fail_at_end_;
+  std::size_t at_ = 0;
+};
+
+class CountElements : public SaxHandler {
+ public:
+  void start_element(std::string_view, std::string_view, const SaxAttributes&) override { ++count; }
+  void end_element(std::string_view, std::string_view) override {}
+  void characters(std::string_view) override {}
+  int count = 0;
+};
+
+constexpr MainNamespaces kNoMain{"urn:none", "urn:none"};
+
+int stream_elements(ByteSource& source) {
+  XmlStream stream(source, "/p.xml", kNoMain);
+  int elements = 0;
+  while (stream.next()) elements += stream.node() == XmlStream::Node::element;
+  return elements;
+}
+
+// The tree parser, the push parser and the stream reader: the same result on a good part, the same
+// wording on a broken one, and a failing source's own failure passed on unchanged.
+TEST(OoxmlXml, EveryParserReadsAndFailsAlike) {
+  using Parse = std::function<int(const std::string&, std::size_t piece, bool fail)>;
+  const std::vector<std::pair<const char*, Parse>> parsers = {
+      {"tree",
+       [](const std::string& xml, std::size_t, bool fail) {
+         if (fail) throw std::runtime_error("Quelle kaputt");  // reads from memory only
+         XmlDocPtr doc = parse_xml(xml, "/p.xml");
+         int count = 0;
+         for (const xmlNode* n = first_element(xmlDocGetRootElement(doc.get())); n; n = next_element(n))
+           ++count;
+         return count + 1;
+       }},
+      {"push parser",
+       [](const std::string& xml, std::size_t piece, bool fail) {
+         PiecesSource source(xml, piece, fail);
+         CountElements counter;
+         parse_xml_sax(source, "/p.xml", counter);
+         return counter.count;
+       }},
+      {"stream reader",
+       [](const std::string& xml, std::size_t piece, bool fail) {
+         PiecesSource source(xml, piece, fail);
+         return stream_elements(source);
+       }},
+  };
+  for (const auto& [name, parse] : parsers) {
+    SCOPED_TRACE(name);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+      EXPECT_EQ(parse("<r><c>1</c><c>2</c></r>", piece, false), 3);
+      try {
+        parse("<r>\n<c>1</r>", piece, false);
+        ADD_FAILURE() << "no failure";
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Teil /p.xml ist kein wohlgeformtes XML (Zeile 2: ", 0), 0u)
+            << e.what();
+      }
+      try {
+        parse("<r><c>1</c>", piece, true);
+        ADD_FAILURE() << "no failure";
+      } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Quelle kaputt");
+      }
+    }
   }
-  EXPECT_EQ(ret, -1);
-  EXPECT_EQ(parse_error_message("/sheet.xml").rfind("Teil /sheet.xml ist kein wohlgeformtes XML", 0), 0u);
 }
 
 }  // namespace

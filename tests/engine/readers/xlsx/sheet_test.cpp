@@ -32,7 +32,7 @@ std::string sheet(const std::string& dimension, const std::string& rows) {
 std::vector<std::string> read_all(const std::string& xml, const std::vector<NumberFormatKind>& formats = {},
                                   const std::vector<std::string>& shared = {},
                                   DateSystem system = DateSystem::from_1900) {
-  MemorySource source(xml);
+  ooxml::MemorySource source(xml);
   const CellContext context{&shared, system};
   SheetRows rows(source, "xl/worksheets/sheet1.xml", formats, context);
   std::vector<std::string> out;
@@ -150,10 +150,12 @@ TEST(XlsxSheetRows, FailuresNameThePart) {
   } cases[] = {
       {sheet("", "<row r=\"1\"><c r=\"A1\"><v>zwölf</v></c></row>"), "keine Zahl"},
       {sheet("", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>"), "gemeinsame Zeichenfolge"},
-      {sheet("", "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), "xl/worksheets/sheet1.xml: "},
-      {kHead + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", "xl/worksheets/sheet1.xml: "},
-      {"", "xl/worksheets/sheet1.xml: "},
-      {"kein XML", "xl/worksheets/sheet1.xml: "},
+      {sheet("", "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"),
+       "Teil xl/worksheets/sheet1.xml ist kein wohlgeformtes XML"},
+      {kHead + "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+       "Teil xl/worksheets/sheet1.xml ist kein wohlgeformtes XML"},
+      {"", "Teil xl/worksheets/sheet1.xml ist kein wohlgeformtes XML"},
+      {"kein XML", "Teil xl/worksheets/sheet1.xml ist kein wohlgeformtes XML"},
       {"<chartsheet "
        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><drawing/></chartsheet>",
        "xl/worksheets/sheet1.xml ist ein Diagrammblatt"},
@@ -171,7 +173,7 @@ TEST(XlsxSheetRows, FailuresNameThePart) {
 TEST(XlsxSheetRows, RowsBeforeAFailureAreGiven) {
   const std::string xml =
       sheet("", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>x</v></c></row>");
-  MemorySource source(xml);
+  ooxml::MemorySource source(xml);
   const std::vector<std::string> shared;
   const CellContext context{&shared, DateSystem::from_1900};
   const std::vector<NumberFormatKind> formats;
@@ -215,19 +217,19 @@ TEST(XlsxSharedStrings, PlainTextThenRunsWithoutPhoneticRuns) {
       "<si><r><t>Lauf</t></r><t>Klartext</t></si>"
       "<extLst><ext><si><t>keine</t></si></ext></extLst>"
       "</sst>";
-  MemorySource source(xml);
+  ooxml::MemorySource source(xml);
   EXPECT_THAT(read_shared_strings(source, "xl/sharedStrings.xml"),
               ElementsAre("eins", "zwei ", "漢字", "a_b _x000D_ _x000A_", "", "", "KlartextLauf"));
 }
 
 TEST(XlsxSharedStrings, ParseFailureNamesThePart) {
-  MemorySource source(
+  ooxml::MemorySource source(
       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</si></sst>");
   try {
     read_shared_strings(source, "xl/sharedStrings.xml");
     ADD_FAILURE() << "no failure";
   } catch (const std::runtime_error& failure) {
-    EXPECT_THAT(failure.what(), HasSubstr("xl/sharedStrings.xml: "));
+    EXPECT_THAT(failure.what(), HasSubstr("Teil xl/sharedStrings.xml ist kein wohlgeformtes XML (Zeile 1: "));
   }
 }
 
@@ -241,7 +243,7 @@ TEST(XlsxStyles, CellFormatsTakeOwnCodesBeforeBuiltIns) {
       "<cellXfs count=\"7\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
       "<xf numFmtId=\"14\"/><xf numFmtId=\"22\"><alignment/></xf><xf/><xf numFmtId=\"x\"/></cellXfs>"
       "</styleSheet>";
-  MemorySource source(xml);
+  ooxml::MemorySource source(xml);
   using K = NumberFormatKind;
   EXPECT_THAT(read_cell_format_kinds(source, "xl/styles.xml"),
               ElementsAre(K::number, K::date, K::duration, K::number, K::date, K::number, K::number));
