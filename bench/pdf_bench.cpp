@@ -240,9 +240,10 @@ void BM_PdfDamagedObjectTable(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfDamagedObjectTable)->Unit(benchmark::kMillisecond);
 
-// The folder's documents through the library alone, shared out over the benchmark's threads: how
-// its page text and its word boxes scale with threads. The word boxes convert every word's text
-// with iconv, whose opening and closing take one lock of the C library for the whole process.
+// The folder's documents through the library's C++ interface alone, shared out over the
+// benchmark's threads: how its page text and its word boxes scale with threads. Its word boxes
+// convert every word's text with iconv, whose opening and closing take one lock of the C library
+// for the whole process; the reader does not use them.
 template <bool kWordBoxes>
 void BM_PopplerFolderThreads(benchmark::State& state) {
   const std::vector<std::string>& files = folder_paths();
@@ -264,6 +265,20 @@ void BM_PopplerFolderThreads(benchmark::State& state) {
 // Time (real) is the wall time per file of all threads together.
 BENCHMARK_TEMPLATE(BM_PopplerFolderThreads, false)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PopplerFolderThreads, true)->Threads(1)->Threads(8)->UseRealTime();
+
+// The same through the reader's own documents and page texts (word boxes of the text layout).
+void BM_PdfDocumentFolderThreads(benchmark::State& state) {
+  const std::vector<std::string>& files = folder_paths();
+  std::size_t next = static_cast<std::size_t>(state.thread_index());
+  for (auto _ : state) {
+    const tessalin::PdfDocument document(tessalin::read_file_bytes(files[next % files.size()]));
+    next += static_cast<std::size_t>(state.threads());
+    std::size_t amount = 0;
+    for (int i = 0; i < document.page_count(); ++i) amount += document.page_text(i).size();
+    benchmark::DoNotOptimize(amount);
+  }
+}
+BENCHMARK(BM_PdfDocumentFolderThreads)->Threads(1)->Threads(8)->UseRealTime();
 
 }  // namespace
 
