@@ -1,7 +1,7 @@
 // The .xlsx reader on a generated workbook of 1,000,000 cells (whole numbers, floats, shared
 // strings, dates; the term is absent), beside the floor of libzip inflating the same sheet and
 // xmlTextReader reading it with nothing else done, and the peak memory of reading it beside that of
-// a 10,000-cell workbook.
+// a 10,000-cell workbook; and the date texts of cells on their own.
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 #include <spawn.h>
@@ -20,10 +20,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/file_bytes.h"
 #include "engine/ooxml/xml.h"
 #include "engine/readers/readers.h"
+#include "engine/readers/xlsx/dates.h"
 
 extern char** environ;
 
@@ -242,6 +244,28 @@ void BM_ReaderAgainstFloor(benchmark::State& state) {
   state.counters["floor_over_reader"] = best_floor / best_reader;
 }
 BENCHMARK(BM_ReaderAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The texts of date cells alone: serial numbers across the years 1900 to 9999 (with a time of day)
+// and ISO 8601 dates and date-times, each turned into the program's text.
+void BM_DateTexts(benchmark::State& state) {
+  std::vector<double> serials;
+  std::vector<std::string> iso_texts;
+  for (int i = 0; i < 10'000; ++i) {
+    serials.push_back(1 + i * 293.7 + (i % 97) / 97.0);
+    const int year = 1900 + (i * 37) % 8000, month = 1 + i % 12, day = 1 + i % 28;
+    char text[32];
+    std::snprintf(text, sizeof text, i % 2 ? "%04d-%02d-%02dT%02d:%02d:%02d" : "%04d-%02d-%02d", year, month,
+                  day, i % 24, i % 60, (i * 7) % 60);
+    iso_texts.push_back(text);
+  }
+  for (auto _ : state) {
+    for (double serial : serials)
+      benchmark::DoNotOptimize(tessalin::serial_date_text(serial, tessalin::DateSystem::from_1900));
+    for (const std::string& text : iso_texts) benchmark::DoNotOptimize(tessalin::iso_8601_text(text));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(serials.size() + iso_texts.size()));
+}
+BENCHMARK(BM_DateTexts)->Unit(benchmark::kMicrosecond);
 
 constexpr const char* kChildFlag = "--read-workbook=";
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/icu_handles.h"
 #include "engine/lower_case.h"
 #include "engine/utf8.h"
 
@@ -133,10 +134,7 @@ std::size_t first_invalid_utf8(std::string_view bytes) {
   return bytes.size();
 }
 
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+using Converter = ConverterHandle;
 
 std::string icu_decode(std::string_view bytes, const std::string& encoding) {
   UErrorCode error = U_ZERO_ERROR;

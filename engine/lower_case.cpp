@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/ascii.h"
 #include "engine/platform/memory_hint.h"
 #include "engine/utf8.h"
 #if defined(__SSE2__)
@@ -34,7 +35,7 @@ struct LowerTables {
 
   LowerTables() {
     for (int c = 0; c < 128; ++c) {
-      ascii[c] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      ascii[c] = lower_ascii(static_cast<char>(c));
       hard[c] = !u_hasBinaryProperty(c, UCHAR_CASED) && !u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE);
     }
     for (char32_t cp = 0x80; cp < 0x800; ++cp) {

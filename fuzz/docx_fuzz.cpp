@@ -6,14 +6,15 @@
 #include <string>
 
 #include "engine/lower_case.h"
-#include "engine/readers/docx/paragraphs.h"
+#include "tests/support/docx_paragraphs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   try {
     const bool package = bytes.starts_with("PK");
-    const auto paragraphs = package ? tessalin::docx_body_paragraphs(std::move(bytes))
-                                    : tessalin::docx_body_paragraphs_from_xml(bytes, "/word/document.xml");
+    const auto paragraphs =
+        package ? tessalin::testing::docx_body_paragraphs(std::move(bytes))
+                : tessalin::testing::docx_body_paragraphs_from_xml(bytes, "/word/document.xml");
     for (const std::string& paragraph : paragraphs) {
       (void)tessalin::contains_term(tessalin::to_lower(paragraph), "a");
     }

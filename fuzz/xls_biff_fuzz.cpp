@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/readers/xls/biff.h"
+#include "tests/support/xls_cell_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const tessalin::XlsSheet& sheet : workbook.sheets) {
       for (const tessalin::XlsCell& cell : sheet.cells) {
         if (cell.row >= sheet.row_count || cell.col >= sheet.col_count) __builtin_trap();
-        (void)tessalin::xls_cell_text(workbook, cell);
+        (void)tessalin::testing::xls_cell_text(workbook, cell);
       }
     }
   } catch (const std::runtime_error&) {

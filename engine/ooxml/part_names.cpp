@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/ascii.h"
+
 namespace tessalin::ooxml {
 
 std::string member_name(std::string_view part_name) {
@@ -62,19 +64,14 @@ std::string resolve_target(std::string_view source_part, std::string_view target
 
 std::string ascii_lower(std::string_view text) {
   std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : result) c = lower_ascii(c);
   return result;
 }
 
 bool same_part_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
   }
   return true;
 }

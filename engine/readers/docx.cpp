@@ -15,7 +15,7 @@ FileOutcome read_docx(const std::string& file_path, const std::string& search_st
   // The paragraphs are tested as the parse streams past them, but the hit is only recorded once the
   // whole main document has parsed: a damaged document fails even when an early paragraph holds the
   // term, exactly as if every paragraph had been tested after the parse. Only the first paragraph
-  // with a hit is kept, so memory stays at the inflated part plus one paragraph.
+  // with a hit is kept, so memory stays at the file's bytes, the parse's current chunk and one paragraph.
   std::optional<std::string> hit_text;
   visit_docx_body_paragraphs(read_file_bytes(file_path), [&](std::string_view paragraph) {
     if (hit_text) return;

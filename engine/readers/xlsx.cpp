@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "engine/ascii.h"
 #include "engine/file_bytes.h"
 #include "engine/hit_records.h"
 #include "engine/lower_case.h"
@@ -23,7 +24,7 @@ namespace {
 // (numbers, dates) are such, and are then tested without making a lower-cased copy.
 bool lower_case_ascii(std::string_view text) {
   for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z')) return false;
+    if (static_cast<unsigned char>(c) >= 0x80 || is_ascii_upper(c)) return false;
   }
   return true;
 }

@@ -89,17 +89,18 @@ TEST(Program, ExitsZeroAfterTheWindowIsClosed) {
   XConnection x;
   const std::vector<unsigned long> before = x.find_windows("Tessalin");
   Child child({});
+  // The program maps its window once its event loop runs, after the start-up pause: from then on
+  // the close request is handled, so the test waits for the mapping rather than a fixed time.
   unsigned long window = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (!window && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
     for (unsigned long candidate : x.find_windows("Tessalin")) {
-      if (std::find(before.begin(), before.end(), candidate) == before.end()) window = candidate;
+      if (std::find(before.begin(), before.end(), candidate) == before.end() && x.is_viewable(candidate))
+        window = candidate;
     }
   }
   ASSERT_NE(window, 0u) << child.read_stderr();
-  // Past the start-up pause, so that the close request is handled by the event loop.
-  std::this_thread::sleep_for(1500ms);
   x.request_close(window);
   EXPECT_EQ(child.wait_for_exit(10s), 0) << child.read_stderr();
 }

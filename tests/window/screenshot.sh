@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the freshly built program on a virtual X server and writes a screenshot of its main window
-# to build/screenshot/main-window.png (or to the path given as the first argument). The window tests
-# named Screenshot* then write the themed windows beside it: main-window-theme.png,
+# to build/screenshot/main-window.png (or to the path given as the first argument). The program
+# themed_window_screenshots then writes the themed windows beside it: main-window-theme.png,
 # main-window-hover.png (the pointer on the search button), results-window.png and after-search.png
 # (a search of a small folder: the results window alone, and over the main window).
 # Builds build/plain first. Usage: bash tests/window/screenshot.sh [OUT.png]
@@ -11,7 +11,7 @@ cd "$root"
 out=${1:-build/screenshot/main-window.png}
 mkdir -p "$(dirname "$out")"
 cmake -S . -B build/plain >/dev/null
-cmake --build build/plain -j "${JOBS:-4}" --target tessalin window_screenshot window_tests >/dev/null
+cmake --build build/plain -j "${JOBS:-4}" --target tessalin window_screenshot themed_window_screenshots >/dev/null
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
@@ -27,5 +27,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' _ "$out"
 echo "$out"
 TESSALIN_SCREENSHOT_DIR=$(cd "$(dirname "$out")" && pwd) xvfb-run -a -s "-screen 0 1280x1024x24" \
-  build/plain/tests/window/window_tests --gtest_filter='Screenshot*' --gtest_brief=1 | grep '\.png$'
+  build/plain/tests/window/themed_window_screenshots --gtest_brief=1 | grep '\.png$'
 

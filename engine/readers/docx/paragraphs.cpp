@@ -1,4 +1,5 @@
-// Body paragraphs of a WordprocessingML main document, read in one streaming pass.
+// Body paragraphs of a WordprocessingML main document, read by a SAX push parser in one pass as the
+// part is inflated.
 #include "engine/readers/docx/paragraphs.h"
 
 #include <stdexcept>
@@ -12,7 +13,8 @@ namespace {
 constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr std::string_view kStrictW = "http://purl.oclc.org/ooxml/wordprocessingml/main";
 
-bool is_w(std::string_view uri) { return uri == kW || uri == kStrictW; }
+// Whether a namespace URI is that of WordprocessingML (transitional or strict).
+bool is_wordprocessing_ns(std::string_view uri) { return uri == kW || uri == kStrictW; }
 
 // Depths: w:document 1, w:body 2, body paragraph 3, its runs and hyperlinks 4, a hyperlink's runs 5.
 class BodyParagraphs : public ooxml::SaxHandler {
@@ -23,7 +25,7 @@ class BodyParagraphs : public ooxml::SaxHandler {
   void start_element(std::string_view uri, std::string_view local,
                      const ooxml::SaxAttributes& attrs) override {
     ++depth_;
-    const bool w = is_w(uri);
+    const bool w = is_wordprocessing_ns(uri);
     if (depth_ == 1) {
       if (!w || local != "document") {
         throw std::runtime_error("Das Hauptdokument " + std::string(part_name_) +
@@ -114,20 +116,6 @@ void visit_docx_body_paragraphs(std::string package_bytes, const ParagraphVisito
   ooxml::ZipMemberStream part = package.open_part(main);
   BodyParagraphs handler(main, visit);
   ooxml::parse_xml_sax(part, main, handler);
-}
-
-std::vector<std::string> docx_body_paragraphs_from_xml(std::string_view xml, std::string_view part_name) {
-  std::vector<std::string> paragraphs;
-  visit_docx_body_paragraphs_from_xml(xml, part_name,
-                                      [&](std::string_view text) { paragraphs.emplace_back(text); });
-  return paragraphs;
-}
-
-std::vector<std::string> docx_body_paragraphs(std::string package_bytes) {
-  std::vector<std::string> paragraphs;
-  visit_docx_body_paragraphs(std::move(package_bytes),
-                             [&](std::string_view text) { paragraphs.emplace_back(text); });
-  return paragraphs;
 }
 
 }  // namespace tessalin

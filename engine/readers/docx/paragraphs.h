@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tessalin {
 
@@ -16,21 +15,18 @@ inline constexpr std::string_view kWordDocumentContentType =
 // The view is valid during the call only.
 using ParagraphVisitor = std::function<void(std::string_view paragraph_text)>;
 
-// Opens the package `package_bytes`, checks its main document's content type and streams through the
-// whole main document, handing each body paragraph's text to `visit` as soon as the paragraph ends.
-// Throws std::runtime_error (after the paragraphs before the fault were visited) on every failure.
+// Opens the package `package_bytes`, checks its main document's content type and runs a SAX push
+// parser over that part as it is inflated chunk by chunk; neither the whole inflated part nor a tree
+// of it is held. Each paragraph that is a direct child of w:body is handed to `visit` as soon as it
+// ends: its runs and hyperlinks' runs joined; tabs, line breaks and non-breaking hyphens as
+// characters; tables, content controls, tracked changes, fields and everything else left out; not
+// lower-cased, not trimmed.
+// Throws std::runtime_error on every failure (the package layer's message, the malformed-XML message,
+// or a main document without w:document), after the paragraphs before the fault were visited.
 void visit_docx_body_paragraphs(std::string package_bytes, const ParagraphVisitor& visit);
+
+// The same from the main document's XML alone, in memory (`part_name` names it in messages).
 void visit_docx_body_paragraphs_from_xml(std::string_view xml, std::string_view part_name,
                                          const ParagraphVisitor& visit);
-
-// Opens the package `package_bytes`, checks its main document's content type and parses that
-// document whole, then gives the text of every paragraph that is a direct child of w:body (runs and
-// hyperlinks' runs joined; tabs, line breaks and non-breaking hyphens as characters; tables, content
-// controls, tracked changes, fields and everything else left out). Not lower-cased, not trimmed.
-// Throws std::runtime_error with the package layer's message on every failure.
-std::vector<std::string> docx_body_paragraphs(std::string package_bytes);
-
-// The same from the main document's XML alone (`part_name` names it in messages).
-std::vector<std::string> docx_body_paragraphs_from_xml(std::string_view xml, std::string_view part_name);
 
 }  // namespace tessalin

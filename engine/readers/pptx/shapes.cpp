@@ -15,10 +15,12 @@ constexpr std::string_view kStrictP = "http://purl.oclc.org/ooxml/presentationml
 constexpr std::string_view kA = "http://schemas.openxmlformats.org/drawingml/2006/main";
 constexpr std::string_view kStrictA = "http://purl.oclc.org/ooxml/drawingml/main";
 
-bool is_p(std::string_view uri) { return uri == kP || uri == kStrictP; }
-bool is_a(std::string_view uri) { return uri == kA || uri == kStrictA; }
+// Whether a namespace URI is that of PresentationML or DrawingML (transitional or strict).
+bool is_presentation_ns(std::string_view uri) { return uri == kP || uri == kStrictP; }
+bool is_drawing_ns(std::string_view uri) { return uri == kA || uri == kStrictA; }
 
-const xmlNode* child_p(const xmlNode* parent, std::string_view local) {
+// The first child element of `parent` named `local` in the PresentationML namespace, or null.
+const xmlNode* presentation_child(const xmlNode* parent, std::string_view local) {
   const xmlNode* found = ooxml::first_child_element(parent, kP, local);
   return found != nullptr ? found : ooxml::first_child_element(parent, kStrictP, local);
 }
@@ -33,34 +35,34 @@ class ShapeTexts : public ooxml::SaxHandler {
     ++depth_;
     switch (depth_) {
       case 1:
-        in_slide_ = is_p(uri) && local == "sld";
+        in_slide_ = is_presentation_ns(uri) && local == "sld";
         break;
       case 2:
-        in_common_ = in_slide_ && is_p(uri) && local == "cSld";
+        in_common_ = in_slide_ && is_presentation_ns(uri) && local == "cSld";
         break;
       case 3:
-        in_tree_ = in_common_ && is_p(uri) && local == "spTree";
+        in_tree_ = in_common_ && is_presentation_ns(uri) && local == "spTree";
         break;
       case 4:
-        in_shape_ = in_tree_ && is_p(uri) && local == "sp";
+        in_shape_ = in_tree_ && is_presentation_ns(uri) && local == "sp";
         if (in_shape_) {
           out_.emplace_back();
           paragraphs_ = 0;
         }
         break;
       case 5:
-        in_body_ = in_shape_ && is_p(uri) && local == "txBody";
+        in_body_ = in_shape_ && is_presentation_ns(uri) && local == "txBody";
         break;
       case 6:
-        in_paragraph_ = in_body_ && is_a(uri) && local == "p";
+        in_paragraph_ = in_body_ && is_drawing_ns(uri) && local == "p";
         if (in_paragraph_ && paragraphs_++ > 0) out_.back() += '\n';
         break;
       case 7:
-        in_run_ = in_paragraph_ && is_a(uri) && (local == "r" || local == "fld");
-        if (in_paragraph_ && is_a(uri) && local == "br") out_.back() += '\v';
+        in_run_ = in_paragraph_ && is_drawing_ns(uri) && (local == "r" || local == "fld");
+        if (in_paragraph_ && is_drawing_ns(uri) && local == "br") out_.back() += '\v';
         break;
       case 8:
-        in_text_ = in_run_ && is_a(uri) && local == "t";
+        in_text_ = in_run_ && is_drawing_ns(uri) && local == "t";
         break;
       default:
         break;
@@ -120,7 +122,7 @@ std::vector<std::string> slide_parts(const ooxml::Package& package, const std::s
   }
   const ooxml::Relationships rels = package.relationships(main);
   std::vector<std::string> parts;
-  const xmlNode* list = child_p(root, "sldIdLst");
+  const xmlNode* list = presentation_child(root, "sldIdLst");
   for (const xmlNode* id = ooxml::first_element(list); id != nullptr; id = ooxml::next_element(id)) {
     if (!ooxml::is_element(id, kP, "sldId") && !ooxml::is_element(id, kStrictP, "sldId")) continue;
     std::optional<std::string> rel_id = ooxml::attribute(id, ooxml::kOfficeRelationshipsNamespace, "id");

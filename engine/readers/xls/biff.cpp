@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/float_text.h"
 #include "engine/readers/xls/code_page.h"
 #include "engine/utf16.h"
 
@@ -614,19 +613,6 @@ bool looks_like_biff(std::string_view bytes) {
   const std::uint16_t length = u16(bytes, 2);
   return (id == kBof2 || id == kBof3 || id == kBof4 || id == kBof58) && length >= 4 && length <= 256 &&
          bytes.size() - 4 >= length;
-}
-
-std::string xls_cell_text(const XlsWorkbook& workbook, const XlsCell& cell) {
-  switch (cell.kind) {
-    case XlsCell::Kind::text:
-      return workbook.texts[cell.text];
-    case XlsCell::Kind::number:
-      return float_text(cell.number);
-    case XlsCell::Kind::boolean:
-    case XlsCell::Kind::error:
-      return std::to_string(cell.code);
-  }
-  return {};
 }
 
 }  // namespace tessalin

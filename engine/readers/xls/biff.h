@@ -46,8 +46,4 @@ XlsWorkbook parse_biff(std::string_view stream);
 // Whether `bytes` begin like a BIFF stream: a beginning-of-file record of a known BIFF version.
 bool looks_like_biff(std::string_view bytes);
 
-// The text of a cell by the value table (before lower-casing): the text itself, the float text of
-// a number, 1 or 0 for a boolean, the decimal BIFF code of an error.
-std::string xls_cell_text(const XlsWorkbook& workbook, const XlsCell& cell);
-
 }  // namespace tessalin

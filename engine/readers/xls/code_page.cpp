@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/icu_handles.h"
+
 namespace tessalin {
 namespace {
 
@@ -41,17 +43,12 @@ std::string icu_name(std::uint16_t codepage) {
   return "ibm-" + std::to_string(codepage);
 }
 
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-
-UConverter* open_converter(std::uint16_t codepage) {
+ConverterHandle open_converter(std::uint16_t codepage) {
   UErrorCode error = U_ZERO_ERROR;
-  UConverter* converter = ucnv_open(icu_name(codepage).c_str(), &error);
+  ConverterHandle converter(ucnv_open(icu_name(codepage).c_str(), &error));
   if (U_FAILURE(error) || converter == nullptr) {
-    if (converter != nullptr) ucnv_close(converter);
     error = U_ZERO_ERROR;
-    converter = ucnv_open("windows-1252", &error);
+    converter.reset(ucnv_open("windows-1252", &error));
     if (U_FAILURE(error) || converter == nullptr) throw std::runtime_error("Zeichensatz windows-1252 fehlt");
   }
   return converter;
@@ -60,13 +57,12 @@ UConverter* open_converter(std::uint16_t codepage) {
 }  // namespace
 
 struct CodepageDecoder::Converter {
-  std::unique_ptr<UConverter, ConverterCloser> handle;
+  ConverterHandle handle;
   bool ascii_compatible;
 };
 
 CodepageDecoder::CodepageDecoder(std::uint16_t codepage) : codepage_(codepage) {
-  converter_ = std::make_unique<Converter>(
-      Converter{std::unique_ptr<UConverter, ConverterCloser>(open_converter(codepage)), codepage != 1200});
+  converter_ = std::make_unique<Converter>(Converter{open_converter(codepage), codepage != 1200});
 }
 
 CodepageDecoder::~CodepageDecoder() = default;

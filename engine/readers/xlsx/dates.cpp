@@ -1,8 +1,11 @@
 // Serial numbers, durations and ISO 8601 texts of workbook cells, turned into the program's texts.
 #include "engine/readers/xlsx/dates.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+
+#include "engine/ascii.h"
 
 namespace tessalin {
 namespace {
@@ -10,44 +13,13 @@ namespace {
 constexpr std::int64_t kMsPerDay = 86'400'000;
 constexpr std::int64_t kMaxDurationDays = 999'999'999;
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
+namespace chr = std::chrono;
 
-struct Civil {
-  std::int64_t year;
-  unsigned month;
-  unsigned day;
-};
-
-Civil civil_from_days(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  return {y + (m <= 2), m, d};
-}
-
-bool is_leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned days_in_month(std::int64_t y, unsigned m) {
-  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
-}
-
-const std::int64_t kFirstDay = days_from_civil(1, 1, 1);
-const std::int64_t kLastDay = days_from_civil(9999, 12, 31);
+// The days that a serial number can name, in the proleptic Gregorian calendar.
+constexpr chr::sys_days kFirstDay = chr::year{1} / 1 / 1;
+constexpr chr::sys_days kLastDay = chr::year{9999} / 12 / 31;
+constexpr chr::sys_days kEpoch1900 = chr::year{1899} / 12 / 30;
+constexpr chr::sys_days kEpoch1904 = chr::year{1904} / 1 / 1;
 
 // Appends `value` (not negative) in decimal, padded with zeros to `width` digits.
 void append_padded(std::string& out, std::int64_t value, int width) {
@@ -61,12 +33,13 @@ void append_padded(std::string& out, std::int64_t value, int width) {
   while (n > 0) out += digits[--n];
 }
 
-void append_date(std::string& out, const Civil& c) {
-  append_padded(out, c.year, 4);
+// "YYYY-MM-DD" of a date in the years 1 to 9999.
+void append_date(std::string& out, const chr::year_month_day& date) {
+  append_padded(out, static_cast<int>(date.year()), 4);
   out += '-';
-  append_padded(out, c.month, 2);
+  append_padded(out, static_cast<unsigned>(date.month()), 2);
   out += '-';
-  append_padded(out, c.day, 2);
+  append_padded(out, static_cast<unsigned>(date.day()), 2);
 }
 
 // "HH:MM:SS" (or "H:MM:SS" unpadded) of a time of day in microseconds, ".ffffff" when it has a fraction.
@@ -84,9 +57,9 @@ void append_time(std::string& out, std::int64_t us, bool pad_hours) {
   }
 }
 
-std::string date_part(const Civil& c) {
+std::string date_part(const chr::year_month_day& date) {
   std::string out;
-  append_date(out, c);
+  append_date(out, date);
   return out;
 }
 
@@ -277,13 +250,6 @@ std::optional<std::string> scan_duration(Scanner& s) {
   return duration_from_seconds(seconds, fraction_us, negative);
 }
 
-std::string_view trim_xml_space(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 std::optional<std::string> serial_date_text(double serial, DateSystem system) {
@@ -293,14 +259,15 @@ std::optional<std::string> serial_date_text(double serial, DateSystem system) {
   split_days(serial, day, ms);
   if (serial >= 0 && serial < 1 && day == 0) return time_part(ms * 1000, true);
   if (system == DateSystem::from_1900 && serial > 0 && serial < 60) day += 1;
-  static const std::int64_t kEpoch1900 = days_from_civil(1899, 12, 30);
-  static const std::int64_t kEpoch1904 = days_from_civil(1904, 1, 1);
-  const std::int64_t z =
-      (system == DateSystem::from_1900 ? kEpoch1900 : kEpoch1904) + static_cast<std::int64_t>(day);
-  if (z < kFirstDay || z > kLastDay) return std::nullopt;
+  // Counted in 64 bits before it becomes a calendar day: the serial may lie far outside the calendar.
+  const std::int64_t epoch =
+      (system == DateSystem::from_1900 ? kEpoch1900 : kEpoch1904).time_since_epoch().count();
+  const std::int64_t day_number = epoch + static_cast<std::int64_t>(day);
+  if (day_number < kFirstDay.time_since_epoch().count() || day_number > kLastDay.time_since_epoch().count())
+    return std::nullopt;
   std::string out;
   out.reserve(26);
-  append_date(out, civil_from_days(z));
+  append_date(out, chr::year_month_day{chr::sys_days{chr::days{day_number}}});
   out += ' ';
   append_time(out, ms * 1000, true);
   return out;
@@ -325,9 +292,9 @@ std::optional<std::string> iso_8601_text(std::string_view text) {
     if (!s.fixed(4, year) || !s.take('-') || !s.fixed(2, month) || !s.take('-') || !s.fixed(2, day)) {
       return std::nullopt;
     }
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > days_in_month(year, month))
-      return std::nullopt;
-    const std::string date = date_part({year, month, day});
+    const chr::year_month_day date_value{chr::year{static_cast<int>(year)}, chr::month{month}, chr::day{day}};
+    if (year < 1 || !date_value.ok()) return std::nullopt;
+    const std::string date = date_part(date_value);
     if (s.done()) return date;
     if (!s.take('T') && !s.take(' ')) return std::nullopt;
     std::int64_t us;

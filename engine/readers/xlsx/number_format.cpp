@@ -1,10 +1,10 @@
 // Recognition of date and elapsed-time number formats.
 #include "engine/readers/xlsx/number_format.h"
 
+#include "engine/ascii.h"
+
 namespace tessalin {
 namespace {
-
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // [h], [hh], [mm], [ss], ...: one of h, m, s, repeated, and nothing else.
 bool is_elapsed_code(std::string_view inside) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "engine/ascii.h"
 #include "engine/readers/xlsx/rich_text.h"
 #include "engine/readers/xlsx/spreadsheet_ns.h"
 
@@ -36,10 +37,9 @@ CellReference parse_cell_reference(std::string_view reference) {
   CellReference result;
   std::size_t i = 0;
   for (; i < reference.size(); ++i) {
-    char c = reference[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c < 'A' || c > 'Z') break;
-    result.column = saturating_step(result.column, 26, static_cast<std::uint64_t>(c - 'A' + 1));
+    const char c = lower_ascii(reference[i]);
+    if (c < 'a' || c > 'z') break;
+    result.column = saturating_step(result.column, 26, static_cast<std::uint64_t>(c - 'a' + 1));
   }
   result.row = parse_count(reference.substr(i));
   return result;

@@ -36,10 +36,6 @@ class SheetRows {
   // cannot be parsed or a value cannot be read.
   bool next_row(SheetRow& row);
 
-  // The used range's last row and column, or the largest values when the part records none.
-  std::uint64_t last_row() const { return last_row_; }
-  std::uint64_t last_column() const { return last_column_; }
-
  private:
   bool find_sheet_data();
   void read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, std::uint64_t& column);

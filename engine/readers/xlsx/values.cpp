@@ -7,18 +7,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/ascii.h"
 #include "engine/float_text.h"
 
 namespace tessalin {
 namespace {
-
-bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_xml_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_xml_space(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // A piece of an unreadable value for the failure's message, kept short.
 std::string quoted(std::string_view value) {
@@ -101,10 +94,11 @@ void cell_text(std::string_view type, NumberFormatKind format, std::string_view 
                const CellContext& context, std::string& out) {
   out.clear();
   if (value.empty()) return;
-  if (type.empty() || type == "n") return number_text(format, trim(value), context.date_system, out);
+  if (type.empty() || type == "n")
+    return number_text(format, trim_xml_space(value), context.date_system, out);
   if (type == "s") {
     std::size_t index = 0;
-    const std::string_view digits = trim(value);
+    const std::string_view digits = trim_xml_space(value);
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
       unreadable("kein Index gemeinsamer Zeichenfolgen:", value);
@@ -116,7 +110,7 @@ void cell_text(std::string_view type, NumberFormatKind format, std::string_view 
     return;
   }
   if (type == "b") {
-    if (!whole_number_text(trim(value), out)) unreadable("kein Wahrheitswert:", value);
+    if (!whole_number_text(trim_xml_space(value), out)) unreadable("kein Wahrheitswert:", value);
     out.assign(out == "0" ? "False" : "True");
     return;
   }

@@ -6,7 +6,7 @@
 
 #include "engine/file_search.h"
 #include "engine/hit_records.h"
-#include "engine/readers/docx/paragraphs.h"
+#include "tests/support/docx_paragraphs.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/reader_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -14,6 +14,7 @@
 namespace tessalin {
 namespace {
 
+using testing::docx_body_paragraphs_from_xml;
 using testing::PackageParts;
 
 constexpr const char* kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "engine/file_bytes.h"
-#include "engine/readers/docx/paragraphs.h"
 #include "engine/readers/pptx/shapes.h"
+#include "tests/support/docx_paragraphs.h"
 #include "tests/support/temp_dir.h"
 
 namespace tessalin {
 namespace {
+
+using testing::docx_body_paragraphs;
 
 nlohmann::json reference(const std::string& name) {
   std::ifstream in(testing::corpus_dir() + "/reference/" + name);

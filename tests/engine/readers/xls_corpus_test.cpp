@@ -13,10 +13,12 @@
 #include "engine/readers/xls/biff.h"
 #include "engine/readers/xls/compound.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xls_cell_text.h"
 
 namespace tessalin {
 namespace {
 
+using testing::xls_cell_text;
 using Cell = std::tuple<std::uint32_t, std::uint32_t, std::string>;
 
 // Files the corpus notes allow to fail or to be read.

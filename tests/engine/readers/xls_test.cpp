@@ -21,11 +21,13 @@
 #include "engine/readers/xls/search.h"
 #include "tests/support/biff_builder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/xls_cell_text.h"
 
 namespace tessalin {
 namespace {
 
 namespace b = testing::biff;
+using testing::xls_cell_text;
 
 std::string fixture(const char* name) { return testing::fixtures_dir() + "/xls/" + name; }
 

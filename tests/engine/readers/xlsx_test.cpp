@@ -58,18 +58,18 @@ const std::string kChartsheet =
     "r:id=\"rId1\"/></chartsheet>";
 
 struct Sheet {
-  std::string name;
-  std::string xml;  // empty: the sheet list names a part that the package lacks
+  std::string name{};
+  std::string xml{};  // empty: the sheet list names a part that the package lacks
   bool chart = false;
-  std::string state;   // "hidden", "veryHidden" or ""
-  bool linked = true;  // false: the entry has no r:id
+  std::string state{};  // "hidden", "veryHidden" or ""
+  bool linked = true;   // false: the entry has no r:id
 };
 
 struct Book {
-  std::vector<Sheet> sheets;
-  std::vector<std::string> shared;  // inner XML of each si
-  std::string cell_formats;         // inner XML of cellXfs
-  std::string number_formats;       // inner XML of numFmts
+  std::vector<Sheet> sheets{};
+  std::vector<std::string> shared{};  // inner XML of each si
+  std::string cell_formats{};         // inner XML of cellXfs
+  std::string number_formats{};       // inner XML of numFmts
   bool date1904 = false;
   std::string main_type = kWorkbookMain;
   bool main_relationship = true;
@@ -193,8 +193,10 @@ TEST_F(XlsxReader, CellTextsAsTheTermSeesThem) {
   for (const Case& c : cases) {
     // The cell is written <c r="A1" ATTRIBUTES>CONTENT</c>: the case text is split at its first ">".
     const std::size_t gt = c.cell.find('>');
-    Book book{{{"Tabelle1", c.cell.empty() ? worksheet("<row r=\"1\"><c r=\"A1\"/></row>")
-                                           : one_cell(c.cell.substr(0, gt), c.cell.substr(gt + 1) + ">")}}};
+    Book book{
+        .sheets = {{.name = "Tabelle1",
+                    .xml = c.cell.empty() ? worksheet("<row r=\"1\"><c r=\"A1\"/></row>")
+                                          : one_cell(c.cell.substr(0, gt), c.cell.substr(gt + 1) + ">")}}};
     book.cell_formats = date_styles;
     book.number_formats = own_formats;
     EXPECT_EQ(found(book, c.term), c.hit) << c.cell << " / " << c.term;
@@ -202,16 +204,17 @@ TEST_F(XlsxReader, CellTextsAsTheTermSeesThem) {
 }
 
 TEST_F(XlsxReader, TheHitRecordNamesTheSheetAsWritten) {
-  Book book{{{"Tabelle 1", one_cell("", "<v>7</v>")}}};
+  Book book{.sheets = {{.name = "Tabelle 1", .xml = one_cell("", "<v>7</v>")}}};
   ASSERT_TRUE(search(book, "7").is_hit());
   EXPECT_EQ(search(book, "7"), FileOutcome::hit(path_));
   EXPECT_EQ(record_of(path_), (HitRecord{"Fand den ersten ", "7", " im sheet Tabelle 1."}));
 }
 
 TEST_F(XlsxReader, SharedStrings) {
-  Book book{
-      {{"Blatt", worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-                           "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c></row>")}}};
+  Book book{.sheets = {{.name = "Blatt",
+                        .xml = worksheet(
+                            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                            "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c></row>")}}};
   book.shared = {"<t xml:space=\"preserve\">   Umsatz   </t>", "<t>a_x005F_b _x000D_</t>",
                  "<r><t>Fett</t></r><r><rPr><i/></rPr><t>Kursiv</t></r>",
                  "<t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh>"};
@@ -225,9 +228,11 @@ TEST_F(XlsxReader, SharedStrings) {
 }
 
 TEST_F(XlsxReader, TheDateSystemOfTheWorkbook) {
-  Book book{{{"Blatt",
-              worksheet("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>42646</v></c><c r=\"B1\" s=\"1\"><v>0.5</v></c>"
-                        "<c r=\"C1\" s=\"1\"><v>59</v></c></row>")}}};
+  Book book{
+      .sheets = {{.name = "Blatt",
+                  .xml = worksheet(
+                      "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>42646</v></c><c r=\"B1\" s=\"1\"><v>0.5</v></c>"
+                      "<c r=\"C1\" s=\"1\"><v>59</v></c></row>")}}};
   book.cell_formats = "<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/>";
   book.number_formats = "<numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd hh:mm\"/>";
   EXPECT_TRUE(found(book, "2016-10-03 00:00:00"));
@@ -243,19 +248,24 @@ TEST_F(XlsxReader, TheDateSystemOfTheWorkbook) {
 TEST_F(XlsxReader, SheetsInWorkbookOrder) {
   const std::string with_term = one_cell("t=\"inlineStr\"", "<is><t>Suchwort</t></is>");
   const std::string without = one_cell("", "<v>1</v>");
-  Book book{{{"Eins", without}, {"Zwei", with_term}, {"Drei", without}, {"Vier", with_term}}};
+  Book book{.sheets = {{.name = "Eins", .xml = without},
+                       {.name = "Zwei", .xml = with_term},
+                       {.name = "Drei", .xml = without},
+                       {.name = "Vier", .xml = with_term}}};
   ASSERT_TRUE(search(book, "suchwort").is_hit());
   EXPECT_EQ(record_of(path_).value()[2], " im sheet Zwei.");
 
   // A hidden sheet is searched like any other.
-  Book hidden{{{"Sichtbar", without},
-               {"Versteckt", with_term, false, "hidden"},
-               {"Ganz", with_term, false, "veryHidden"}}};
+  Book hidden{.sheets = {{.name = "Sichtbar", .xml = without},
+                         {.name = "Versteckt", .xml = with_term, .state = "hidden"},
+                         {.name = "Ganz", .xml = with_term, .state = "veryHidden"}}};
   ASSERT_TRUE(search(hidden, "suchwort").is_hit());
   EXPECT_EQ(record_of(path_).value()[2], " im sheet Versteckt.");
 
   // Entries without a sheet part are left out: the walk goes on to the next sheet.
-  Book unlinked{{{"Ohne Verweis", with_term, false, "", false}, {"Ohne Teil", ""}, {"Da", with_term}}};
+  Book unlinked{.sheets = {{.name = "Ohne Verweis", .xml = with_term, .linked = false},
+                           {.name = "Ohne Teil", .xml = ""},
+                           {.name = "Da", .xml = with_term}}};
   ASSERT_TRUE(search(unlinked, "suchwort").is_hit());
   EXPECT_EQ(record_of(path_).value()[2], " im sheet Da.");
 }
@@ -263,32 +273,37 @@ TEST_F(XlsxReader, SheetsInWorkbookOrder) {
 TEST_F(XlsxReader, RangeAndRows) {
   // The range is A1 although B1 and A2 are stored: only A1 is searched.
   Book a1{
-      {{"Blatt",
-        worksheet(
-            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>"
-            "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>",
-            "A1")}}};
+      .sheets = {{.name = "Blatt",
+                  .xml = worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" "
+                                   "t=\"inlineStr\"><is><t>Wort</t></is></c></row>"
+                                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>",
+                                   "A1")}}};
   EXPECT_FALSE(found(a1, "wort"));
   EXPECT_TRUE(found(a1, "1"));
   // Rows missing between stored rows do not end the sheet.
-  Book gaps{{{"Blatt", worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
-                                 "<row r=\"5\"><c r=\"C5\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>",
-                                 "A1:C5")}}};
+  Book gaps{
+      .sheets = {{.name = "Blatt",
+                  .xml = worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                   "<row r=\"5\"><c r=\"C5\" t=\"inlineStr\"><is><t>Wort</t></is></c></row>",
+                                   "A1:C5")}}};
   EXPECT_TRUE(found(gaps, "wort"));
 }
 
 TEST_F(XlsxReader, ChartSheets) {
   const std::string with_term = one_cell("t=\"inlineStr\"", "<is><t>Suchwort</t></is>");
   const std::string without = one_cell("", "<v>1</v>");
-  Book before{{{"Daten", without}, {"Diagramm", kChartsheet, true}}};
+  Book before{
+      .sheets = {{.name = "Daten", .xml = without}, {.name = "Diagramm", .xml = kChartsheet, .chart = true}}};
   const FileOutcome failed = search(before, "suchwort");
   EXPECT_TRUE(failed.is_error_line());
   EXPECT_THAT(failed.text(), StartsWith(error_line("")));
   EXPECT_THAT(failed.text(), HasSubstr("Diagramm"));
 
-  Book after{{{"Daten", with_term}, {"Diagramm", kChartsheet, true}}};
+  Book after{.sheets = {{.name = "Daten", .xml = with_term},
+                        {.name = "Diagramm", .xml = kChartsheet, .chart = true}}};
   EXPECT_TRUE(found(after, "suchwort"));
-  Book chart_first{{{"Diagramm", kChartsheet, true}, {"Daten", with_term}}};
+  Book chart_first{.sheets = {{.name = "Diagramm", .xml = kChartsheet, .chart = true},
+                              {.name = "Daten", .xml = with_term}}};
   EXPECT_TRUE(search(chart_first, "suchwort").is_error_line());
 }
 
@@ -296,19 +311,19 @@ TEST_F(XlsxReader, EveryKindOfWorkbookUnderAnXlsxName) {
   for (const char* type : {kWorkbookMain, "application/vnd.ms-excel.sheet.macroEnabled.main+xml",
                            "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml",
                            "application/vnd.ms-excel.template.macroEnabled.main+xml"}) {
-    Book book{{{"Blatt", one_cell("", "<v>77</v>")}}};
+    Book book{.sheets = {{.name = "Blatt", .xml = one_cell("", "<v>77</v>")}}};
     book.main_type = type;
     EXPECT_TRUE(found(book, "77")) << type;
   }
   // Found through the content-type list when the package relationship is missing.
-  Book no_relationship{{{"Blatt", one_cell("", "<v>77</v>")}}};
+  Book no_relationship{.sheets = {{.name = "Blatt", .xml = one_cell("", "<v>77</v>")}}};
   no_relationship.main_relationship = false;
   EXPECT_TRUE(found(no_relationship, "77"));
 }
 
 TEST_F(XlsxReader, FailuresGiveTheWorkbookErrorLine) {
   // Not a workbook main part.
-  Book document{{{"Blatt", one_cell("", "<v>77</v>")}}};
+  Book document{.sheets = {{.name = "Blatt", .xml = one_cell("", "<v>77</v>")}}};
   document.main_type = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
   const FileOutcome not_a_workbook = search(document, "77");
   EXPECT_THAT(not_a_workbook.text(),
@@ -325,7 +340,7 @@ TEST_F(XlsxReader, FailuresGiveTheWorkbookErrorLine) {
       {"shared string beyond the table", one_cell("t=\"s\"", "<v>5</v>")},
   };
   for (const Case& c : sheets) {
-    const FileOutcome outcome = search(Book{{{"Blatt", c.sheet}}}, "77");
+    const FileOutcome outcome = search(Book{.sheets = {{.name = "Blatt", .xml = c.sheet}}}, "77");
     EXPECT_TRUE(outcome.is_error_line()) << c.name;
     EXPECT_THAT(outcome.text(), StartsWith(error_line(""))) << c.name;
   }
@@ -354,7 +369,7 @@ TEST_F(XlsxReader, AnOldBinaryWorkbookUnderAnXlsxName) {
 }
 
 TEST_F(XlsxReader, ReachedThroughTheFileSearch) {
-  Book book{{{"Blatt", one_cell("", "<v>77</v>")}}};
+  Book book{.sheets = {{.name = "Blatt", .xml = one_cell("", "<v>77</v>")}}};
   path_ = testing::write_package_file(dir_ / "buch.xlsx", parts_of(book));
   EXPECT_EQ(search_string_in_file(path_, "77"), FileOutcome::hit(path_));
   const std::string broken = dir_.write("kaputt.xlsx", "kein Zip");
@@ -442,9 +457,11 @@ std::string standard_error_of(Run run) {
 TEST(XlsxWarningsConcurrency, SwitchedOffOnceForTheWholeProcessByManyReadersAtOnce) {
   TempDir dir;
   Book broken{
-      {{"Blatt",
-        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>"
-        "<c><v>1</v></row></sheetData>"}}};
+      .sheets = {{.name = "Blatt",
+                  .xml =
+                      "<worksheet "
+                      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row>"
+                      "<c><v>1</v></row></sheetData>"}}};
   const std::string path = testing::write_package_file(dir / "kaputt.xlsx", parts_of(broken));
   const std::string printed = standard_error_of([&] {
     std::vector<std::thread> readers;

@@ -37,6 +37,16 @@ std::vector<unsigned long> XConnection::find_windows(const std::string& title) c
   return found;
 }
 
+bool XConnection::is_viewable(unsigned long window) const {
+  XWindowAttributes attributes{};
+  // A window that is gone makes the call fail; the default error handler would end the process.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const Status got = XGetWindowAttributes(impl_->display, window, &attributes);
+  XSync(impl_->display, False);
+  XSetErrorHandler(previous);
+  return got != 0 && attributes.map_state == IsViewable;
+}
+
 void XConnection::request_close(unsigned long window) const {
   Display* display = impl_->display;
   XEvent event{};

@@ -18,6 +18,8 @@ class XConnection {
 
   // The top-level windows titled exactly `title`.
   std::vector<unsigned long> find_windows(const std::string& title) const;
+  // Whether `window` is mapped and all its ancestors are (false for a window that is gone).
+  bool is_viewable(unsigned long window) const;
   // Sends WM_DELETE_WINDOW to `window`.
   void request_close(unsigned long window) const;
 

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "tests/support/biff_builder.h"
+#include "tests/support/xls_cell_text.h"
 
 namespace tessalin {
 namespace {
 
 namespace b = testing::biff;
+using testing::xls_cell_text;
 
 using Cell = std::tuple<std::uint32_t, std::uint32_t, std::string>;
 

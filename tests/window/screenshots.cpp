@@ -1,6 +1,7 @@
-// Screenshots of the windows for people to look at, written only when TESSALIN_SCREENSHOT_DIR names a
-// folder (tests/window/screenshot.sh sets it); otherwise skipped. The windows are the ones that the
-// program builds, read back from the X server inside this process.
+// Screenshots of the windows for people to look at: a program of its own (themed_window_screenshots),
+// not a test; tests/window/screenshot.sh runs it with TESSALIN_SCREENSHOT_DIR naming the folder to
+// write into, and without that folder it writes nothing. The windows are the ones that the program
+// builds, read back from the X server inside this process.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

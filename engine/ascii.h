@@ -1,0 +1,25 @@
+// Byte-wise ASCII helpers for markup, part names and format codes: the letters A to Z and the four
+// white-space characters of XML. Bytes of multi-byte UTF-8 sequences are never letters or spaces
+// here; document text is lower-cased by to_lower (lower_case.h).
+#pragma once
+
+#include <string_view>
+
+namespace tessalin {
+
+constexpr bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
+
+// `c` with A to Z turned into a to z; every other byte as it is.
+constexpr char lower_ascii(char c) { return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// White space as XML counts it: blank, tab, carriage return, line feed.
+constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// `text` without the XML white space at its start and end.
+constexpr std::string_view trim_xml_space(std::string_view text) {
+  while (!text.empty() && is_xml_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_xml_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace tessalin
