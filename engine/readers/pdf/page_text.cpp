@@ -162,16 +162,17 @@ void append_pdf_text(std::string& out, const unsigned int* text, std::size_t len
       append_utf8(out, c);
     }
   };
+  auto is_surrogate = [](unsigned int unit) { return unit >= 0xD800 && unit <= 0xDFFF; };
   std::u16string surrogates;
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned int unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
+    if (is_surrogate(unit)) {
       // The library passes some characters beyond the first plane on as their UTF-16 halves.
-      surrogates.clear();
-      for (; i < length && text[i] >= 0xD800 && text[i] <= 0xDFFF; ++i)
-        surrogates += static_cast<char16_t>(text[i]);
-      --i;
+      std::size_t end = i + 1;
+      while (end < length && is_surrogate(text[end])) ++end;
+      surrogates.assign(text + i, text + end);
       for_each_utf16_code_point(surrogates, append_code_point);
+      i = end - 1;
     } else if (unit >= kPdfCodeMark) {
       out += "(cid:" + std::to_string(unit - kPdfCodeMark) + ")";
     } else {
