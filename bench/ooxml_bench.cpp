@@ -5,21 +5,20 @@
 // Run: build/plain/bench/ooxml_bench (KEEP_BENCH_DATA=1 leaves the generated files behind for a look).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "engine/file_bytes.h"
 #include "engine/ooxml/package.h"
 #include "engine/ooxml/sax.h"
@@ -29,6 +28,7 @@
 
 namespace {
 
+using tessalin::bench::peak_extra_bytes;
 using Parts = std::map<std::string, std::string>;
 
 void write_zip(const std::string& path, const Parts& parts) {
@@ -205,6 +205,7 @@ void BM_DocxParseStream(benchmark::State& state) {
 }
 
 void BM_PptxReader(benchmark::State& state) {
+  data();  // generated before the clock runs
   for (auto _ : state) benchmark::DoNotOptimize(tessalin::read_pptx(data().pptx, kTerm));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
 }
@@ -240,48 +241,40 @@ void BM_PptxParseStream(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().slides_size));
 }
 
-// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
-long status_kb(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-  }
-  return -1;
-}
-
-// Peak resident memory that one call adds, measured in a forked child (everything it allocates:
-// libzip, libxml2 and ours). The child first hands free heap back, then resets its high-water mark,
-// so that pages left over from earlier benchmarks do not hide the call's own.
-double peak_extra_bytes(const std::function<void()>& run) {
-  std::fflush(nullptr);
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipe_fds[0]);
-    malloc_trim(0);
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const long before = status_kb("VmRSS");
-    run();
-    const long extra_kb = status_kb("VmHWM") - before;
-    if (write(pipe_fds[1], &extra_kb, sizeof extra_kb) != sizeof extra_kb) _exit(1);
-    _exit(0);
-  }
-  close(pipe_fds[1]);
-  long extra_kb = -1;
-  if (read(pipe_fds[0], &extra_kb, sizeof extra_kb) != sizeof extra_kb) extra_kb = -1;
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return extra_kb * 1024.0;
-}
-
 void BM_DocxReaderPeakMemory(benchmark::State& state) {
   double extra = 0;
   for (auto _ : state) extra = peak_extra_bytes([] { tessalin::read_docx(data().docx, kTerm); });
   state.counters["peak_MiB"] = extra / (1024.0 * 1024.0);
   state.counters["x_inflated"] = extra / static_cast<double>(data().document_size);
+}
+
+// Reader and floor (every slide inflated and parsed by the push parser, nothing else done) timed in
+// turns within one run, so that the load of the machine weighs on both alike; the best of each is
+// kept. reader_over_floor is the reader's time as a multiple of the floor's.
+void BM_PptxReaderAgainstFloor(benchmark::State& state) {
+  const std::vector<std::string> members = slide_members();
+  const std::string bytes = tessalin::read_file_bytes(data().pptx);
+  using Clock = std::chrono::steady_clock;
+  double best_reader = 1e300, best_floor = 1e300;
+  NoHandler handler;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      tessalin::ooxml::ZipArchive archive{std::string(bytes)};
+      for (const std::string& member : members) {
+        tessalin::ooxml::ZipMemberStream slide = archive.open_stream(member);
+        tessalin::ooxml::parse_xml_sax(slide, member, handler);
+      }
+    }
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(tessalin::read_pptx(data().pptx, kTerm));
+    const auto t2 = Clock::now();
+    best_floor = std::min(best_floor, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    best_reader = std::min(best_reader, std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  state.counters["reader_ms"] = best_reader;
+  state.counters["floor_ms"] = best_floor;
+  state.counters["reader_over_floor"] = best_reader / best_floor;
 }
 
 void BM_PptxReaderPeakMemory(benchmark::State& state) {
@@ -300,6 +293,7 @@ BENCHMARK(BM_PptxReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxParseTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxParseStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PptxReaderAgainstFloor)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PptxReaderPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

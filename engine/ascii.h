@@ -22,4 +22,12 @@ constexpr std::string_view trim_xml_space(std::string_view text) {
   return text;
 }
 
+// Whether `text` is ASCII without capital letters: text that lower-casing leaves as it is.
+constexpr bool is_lower_case_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || is_ascii_upper(c)) return false;
+  }
+  return true;
+}
+
 }  // namespace tessalin

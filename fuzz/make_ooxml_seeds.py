@@ -40,9 +40,9 @@ def rels(entries):
         '</Relationships>'
 
 
-def package(parts):
+def package(parts, compression=zipfile.ZIP_STORED):
     out = io.BytesIO()
-    with zipfile.ZipFile(out, 'w', zipfile.ZIP_STORED) as z:
+    with zipfile.ZipFile(out, 'w', compression) as z:
         for name, text in parts.items():
             z.writestr(name, text)
     return out.getvalue()
@@ -72,3 +72,22 @@ write('fuzz/corpus/pptx_fuzz/package.pptx', package({
     'ppt/slides/slide1.xml': SLIDE_XML,
     'ppt/slides/slide2.xml': SLIDE_XML.replace('<p:sld ', '<p:sld show="0" '),
 }))
+
+# The costly shapes, scaled down (deflated): many empty paragraphs; many slide entries naming one
+# slide of long text.
+write('fuzz/corpus/docx_fuzz/empty_paragraphs.docx', package({
+    '[Content_Types].xml': content_types([('/word/document.xml',
+        'application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml')]),
+    '_rels/.rels': rels([('rId1', OFFICE_DOC, 'word/document.xml')]),
+    'word/document.xml': f'<w:document {W}><w:body>' + '<w:p/>' * 100000 + '</w:body></w:document>',
+}, zipfile.ZIP_DEFLATED))
+write('fuzz/corpus/pptx_fuzz/one_slide_many_entries.pptx', package({
+    '[Content_Types].xml': content_types([('/ppt/presentation.xml',
+        'application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml')]),
+    '_rels/.rels': rels([('rId1', OFFICE_DOC, 'ppt/presentation.xml')]),
+    'ppt/_rels/presentation.xml.rels': rels([(f'rId{i}', SLIDE, 'slides/slide1.xml') for i in range(10, 210)]),
+    'ppt/presentation.xml': f'<p:presentation {NS}><p:sldIdLst>' +
+                            ''.join(f'<p:sldId id="{256 + i}" r:id="rId{10 + i}"/>' for i in range(200)) +
+                            '</p:sldIdLst></p:presentation>',
+    'ppt/slides/slide1.xml': SLIDE_XML.replace('Titel', 'Folientext ' * 4000),
+}, zipfile.ZIP_DEFLATED))

@@ -22,7 +22,31 @@ STYLES = (f'<?xml version="1.0" encoding="UTF-8"?><styleSheet {NS}><numFmts><num
 CHART = f'<chartsheet {NS}><drawing/></chartsheet>'
 
 
-def workbook(sheets, date1904=False, main_type='application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml'):
+MAIN = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml'
+
+
+def book_parts(parts, rels, entries, overrides, properties, package_rels_padding=0):
+    """Adds the packaging parts and the workbook part listing `entries` to `parts`."""
+    parts['[Content_Types].xml'] = (
+        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>' +
+        ''.join(f'<Override PartName="{p}" ContentType="{t}"/>' for p, t in overrides) + '</Types>')
+    padding = ''.join(f'<Relationship Id="rIdX{i}" Type="{R}customXml" Target="customXml/item.xml"/>'
+                      for i in range(package_rels_padding))
+    parts['_rels/.rels'] = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                            f'{padding}<Relationship Id="rId1" Type="{R}officeDocument" Target="xl/workbook.xml"/>'
+                            '</Relationships>')
+    parts['xl/_rels/workbook.xml.rels'] = (
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
+        ''.join(f'<Relationship Id="{i}" Type="{t}" Target="{p}"/>' for i, t, p in rels) + '</Relationships>')
+    parts['xl/workbook.xml'] = (
+        f'<workbook {NS} xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+        f'{properties}<sheets>{"".join(entries)}</sheets></workbook>')
+    return parts
+
+
+def workbook(sheets, date1904=False, main_type=MAIN):
     parts = {}
     overrides = [('/xl/workbook.xml', main_type)]
     rels, entries = [], []
@@ -34,20 +58,25 @@ def workbook(sheets, date1904=False, main_type='application/vnd.openxmlformats-o
     parts['xl/sharedStrings.xml'] = SST
     parts['xl/styles.xml'] = STYLES
     rels += [('rIdS', R + 'sharedStrings', 'sharedStrings.xml'), ('rIdT', R + 'styles', 'styles.xml')]
-    parts['[Content_Types].xml'] = (
-        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-        '<Default Extension="xml" ContentType="application/xml"/>' +
-        ''.join(f'<Override PartName="{p}" ContentType="{t}"/>' for p, t in overrides) + '</Types>')
-    parts['_rels/.rels'] = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                            f'<Relationship Id="rId1" Type="{R}officeDocument" Target="xl/workbook.xml"/></Relationships>')
-    parts['xl/_rels/workbook.xml.rels'] = (
-        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
-        ''.join(f'<Relationship Id="{i}" Type="{t}" Target="{p}"/>' for i, t, p in rels) + '</Relationships>')
-    parts['xl/workbook.xml'] = (
-        f'<workbook {NS} xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
-        f'<workbookPr date1904="{1 if date1904 else 0}"/><sheets>{"".join(entries)}</sheets></workbook>')
-    return parts
+    return book_parts(parts, rels, entries, overrides, f'<workbookPr date1904="{1 if date1904 else 0}"/>')
+
+
+def listed_workbook(entries, parts, strings=None, package_rels_padding=0):
+    """A workbook whose sheet list names the targets of `entries` (name, target below xl/), several
+    entries possibly naming one part; `parts` holds the parts."""
+    rels, sheets = [], []
+    for i, (name, target) in enumerate(entries, 1):
+        rels.append((f'rId{i}', R + 'worksheet', target))
+        sheets.append(f'<sheet name="{name}" sheetId="{i}" r:id="rId{i}"/>')
+    parts = {f'xl/{target}': xml for target, xml in parts.items()}
+    if strings is not None:
+        parts['xl/sharedStrings.xml'] = f'<sst {NS}>{strings}</sst>'
+        rels.append(('rIdS', R + 'sharedStrings', 'sharedStrings.xml'))
+    return book_parts(parts, rels, sheets, [('/xl/workbook.xml', MAIN)], '', package_rels_padding)
+
+
+def rows_sheet(rows):
+    return f'<worksheet {NS}><sheetData>{rows}</sheetData></worksheet>'
 
 
 def write_zip(path, parts, compression=zipfile.ZIP_DEFLATED):
@@ -68,6 +97,23 @@ def main():
     write_zip(f'{books}/chart_after.xlsx', workbook([('Daten', SHEET, False), ('Diagramm', CHART, True)]))
     write_zip(f'{books}/macro_template.xlsx', workbook([('Blatt', SHEET, False)],
                                                        main_type='application/vnd.ms-excel.template.macroEnabled.main+xml'))
+    # The costly shapes, scaled down: many empty shared strings; many entries naming one worksheet
+    # (and one broken part named twice); a long package relationship list.
+    write_zip(f'{books}/empty_shared_strings.xlsx',
+              listed_workbook([('Blatt', 'worksheets/sheet1.xml')],
+                              {'worksheets/sheet1.xml': rows_sheet('<row><c t="s"><v>19999</v></c></row>')},
+                              strings='<si/>' * 20000))
+    many_rows = rows_sheet('<row><c><v>7</v></c></row>' * 2000)
+    write_zip(f'{books}/one_part_many_sheets.xlsx',
+              listed_workbook([(f'Blatt {i}', 'worksheets/sheet1.xml') for i in range(20)],
+                              {'worksheets/sheet1.xml': many_rows}))
+    write_zip(f'{books}/broken_part_named_twice.xlsx',
+              listed_workbook([('Eins', 'worksheets/a.xml'), ('Zwei', 'worksheets/kaputt.xml'),
+                               ('Drei', 'worksheets/A.XML'), ('Vier', 'worksheets/kaputt.xml')],
+                              {'worksheets/a.xml': SHEET, 'worksheets/kaputt.xml': SHEET[:-30]}))
+    write_zip(f'{books}/long_package_relationships.xlsx',
+              listed_workbook([('Blatt', 'worksheets/sheet1.xml')], {'worksheets/sheet1.xml': SHEET},
+                              package_rels_padding=10000))
     for name, content in [('sheet.xml', SHEET), ('sst.xml', SST), ('styles.xml', STYLES)]:
         with open(f'{xml}/{name}', 'w', encoding='utf-8') as f:
             f.write(content)

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes(reinterpret_cast<const char*>(data), size);
   try {
     if (bytes.starts_with("PK")) {
-      for (const tessalin::SlideTexts& slide : tessalin::pptx_slide_texts(std::move(bytes))) {
-        for (const std::string& shape : slide) (void)tessalin::contains_term(tessalin::to_lower(shape), "a");
+      for (const tessalin::LoweredSlideTexts& slide : tessalin::pptx_slide_texts(std::move(bytes))) {
+        for (std::size_t i = 0; i < slide.size(); ++i) (void)tessalin::contains_term(slide[i], "a");
       }
     } else {
       for (const std::string& shape : tessalin::pptx_shape_texts_from_xml(bytes, "/ppt/slides/slide1.xml")) {

@@ -17,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tessalin::SheetRow row;
         while (rows->next_row(row)) {
           for (const tessalin::SheetCell& cell : row.cells) {
-            if (cell.text.empty()) __builtin_trap();  // a position without a value has no entry
-            (void)tessalin::contains_term(tessalin::to_lower(cell.text), "zq");
+            // A position without a value has no entry.
+            if (cell.text.empty() == cell.shared_lowered.empty()) __builtin_trap();
+            (void)tessalin::contains_term(
+                cell.text.empty() ? cell.shared_lowered : std::string_view(tessalin::to_lower(cell.text)),
+                "zq");
           }
         }
       } catch (const std::exception&) {

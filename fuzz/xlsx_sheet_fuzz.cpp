@@ -11,7 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> shared = {"eins", "zwei"};
+  tessalin::SharedStrings shared;
+  shared.push_back("eins");
+  shared.push_back("zwei");
   const std::vector<tessalin::NumberFormatKind> formats = {tessalin::NumberFormatKind::number,
                                                            tessalin::NumberFormatKind::date,
                                                            tessalin::NumberFormatKind::duration};

@@ -55,7 +55,7 @@ for src in fuzz/*_fuzz.cpp; do
     while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$d" -type f -print0)
   done
   echo "-- $name: ${#files[@]} inputs"
-  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tools/lsan.supp "build/fuzz/fuzz/$name" -rss_limit_mb=4096 "${files[@]}" >/dev/null 2>"build/fuzz/$name.log" ||
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tools/lsan.supp "build/fuzz/fuzz/$name" -rss_limit_mb=512 "${files[@]}" >/dev/null 2>"build/fuzz/$name.log" ||
     { tail -50 "build/fuzz/$name.log"; exit 1; }
 done
 echo "== all test stages passed"

@@ -12,13 +12,13 @@
 namespace tessalin {
 
 FileOutcome read_pptx(const std::string& file_path, const std::string& search_string) {
-  // Every slide is read and parsed before the first shape is tested.
-  const std::vector<SlideTexts> slides = pptx_slide_texts(read_file_bytes(file_path));
-  for (const SlideTexts& shapes : slides) {
-    for (const std::string& shape : shapes) {
-      const std::string text = to_lower(shape);
-      if (contains_term(text, search_string)) {
-        result_add_to_dic(search_string, file_path, text, resultdic);
+  // Every slide is read and parsed before the first shape is tested; a slide named again by the
+  // list was tested at its first place and is not given twice.
+  const std::vector<LoweredSlideTexts> slides = pptx_slide_texts(read_file_bytes(file_path));
+  for (const LoweredSlideTexts& shapes : slides) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (contains_term(shapes[i], search_string)) {
+        result_add_to_dic(search_string, file_path, shapes[i], resultdic);
         return FileOutcome::hit(file_path);
       }
     }

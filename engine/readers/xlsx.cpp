@@ -20,18 +20,12 @@ std::string workbook_error_line(const std::string& file_path, const std::string&
 
 namespace {
 
-// Whether lower-casing leaves `text` as it is: ASCII without capital letters. Most cell texts
-// (numbers, dates) are such, and are then tested without making a lower-cased copy.
-bool lower_case_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80 || is_ascii_upper(c)) return false;
-  }
-  return true;
-}
-
-bool holds_term(const std::string& text, const std::string& search_string) {
-  return lower_case_ascii(text) ? contains_term(text, search_string)
-                                : contains_term(to_lower(text), search_string);
+// A shared string comes lower-cased from its table. Most other cell texts (numbers, dates) are
+// lower-case ASCII already, and are tested without making a lower-cased copy.
+bool holds_term(const SheetCell& cell, const std::string& search_string) {
+  if (!cell.shared_lowered.empty()) return contains_term(cell.shared_lowered, search_string);
+  return is_lower_case_ascii(cell.text) ? contains_term(cell.text, search_string)
+                                        : contains_term(to_lower(cell.text), search_string);
 }
 
 }  // namespace
@@ -41,10 +35,13 @@ FileOutcome search_workbook(const std::string& file_path, const std::string& sea
   const std::vector<std::string>& names = workbook.sheet_names();
   SheetRow row;
   for (std::size_t i = 0; i < names.size(); ++i) {
+    // An earlier sheet read the same part to its end without a hit (a failure would have ended the
+    // walk there): this one holds the same cells.
+    if (workbook.first_sheet_of_part(i) != i) continue;
     std::unique_ptr<SheetRowSource> rows = workbook.rows(i);
     while (rows->next_row(row)) {
       for (const SheetCell& cell : row.cells) {
-        if (!holds_term(cell.text, search_string)) continue;
+        if (!holds_term(cell, search_string)) continue;
         store_hit_record(file_path, spreadsheet_record(search_string, names[i]), resultdic);
         rows.reset();  // the sheet's stream reads from the workbook: it goes first
         workbook.close();

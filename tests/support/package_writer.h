@@ -10,6 +10,8 @@
 //   std::string path = write_package_file(dir / "Bericht.docx", parts);  // on disk
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +30,26 @@ std::string write_package(const PackageParts& parts, ZipCompression compression 
 
 // Writes write_package(parts) to `path` and gives back `path`.
 std::string write_package_file(const std::string& path, const PackageParts& parts,
+                               ZipCompression compression = ZipCompression::deflate);
+
+// A member made while the zip is written and never held whole, for parts of hundreds of megabytes:
+// `head`, then `count` pieces (piece(i, out) appends the i-th to `out`), then `tail`.
+struct GeneratedMember {
+  std::string head;
+  std::uint64_t count = 0;
+  std::function<void(std::uint64_t index, std::string& out)> piece;
+  std::string tail;
+};
+// A member of `count` copies of `unit` between `head` and `tail`.
+GeneratedMember repeated_member(std::string head, std::string unit, std::uint64_t count, std::string tail);
+using GeneratedParts = std::map<std::string, GeneratedMember>;
+
+// The same as above with generated members beside `parts` (all written in name order; a name in
+// both is an error).
+std::string write_package(const PackageParts& parts, const GeneratedParts& generated,
+                          ZipCompression compression = ZipCompression::deflate);
+std::string write_package_file(const std::string& path, const PackageParts& parts,
+                               const GeneratedParts& generated,
                                ZipCompression compression = ZipCompression::deflate);
 
 // Small builders for the two packaging parts.

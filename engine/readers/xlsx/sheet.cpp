@@ -113,8 +113,16 @@ void SheetRows::read_cell(const _xmlNode* c, SheetRow& row, std::size_t& used, s
   // The row's cells are reused from row to row, so that their texts keep their storage.
   if (used == row.cells.size()) row.cells.emplace_back();
   SheetCell& cell = row.cells[used];
-  cell_text(type_, format_of(style_), value_, context_, cell.text);
-  if (cell.text.empty()) return;
+  if (type_ == "s" && !value_.empty()) {
+    // The table holds its strings lower-cased: the cell refers to its string, copying nothing.
+    cell.text.clear();
+    cell.shared_lowered = shared_string_text(value_, context_);
+    if (cell.shared_lowered.empty()) return;
+  } else {
+    cell.shared_lowered = {};
+    cell_text(type_, format_of(style_), value_, context_, cell.text);
+    if (cell.text.empty()) return;
+  }
   cell.column = column;
   ++used;
 }

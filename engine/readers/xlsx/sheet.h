@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/ooxml/xml_stream.h"
@@ -13,8 +15,15 @@ namespace tessalin {
 
 // One cell of a row that holds a value (a position without a value has no entry).
 struct SheetCell {
+  SheetCell() = default;
+  SheetCell(std::uint64_t column, std::string text) : column(column), text(std::move(text)) {}
+
   std::uint64_t column = 0;  // from 1
-  std::string text;          // before lower-casing; never empty
+  // The text before lower-casing; empty for a shared string, never empty otherwise.
+  std::string text;
+  // A shared string (type "s"): its text as the table holds it, lower-cased already and never empty;
+  // valid while the workbook is open. Empty for every other cell.
+  std::string_view shared_lowered;
 };
 
 struct SheetRow {

@@ -97,16 +97,7 @@ void cell_text(std::string_view type, NumberFormatKind format, std::string_view 
   if (type.empty() || type == "n")
     return number_text(format, trim_xml_space(value), context.date_system, out);
   if (type == "s") {
-    std::size_t index = 0;
-    const std::string_view digits = trim_xml_space(value);
-    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
-      unreadable("kein Index gemeinsamer Zeichenfolgen:", value);
-    }
-    if (context.shared_strings == nullptr || index >= context.shared_strings->size()) {
-      unreadable("keine gemeinsame Zeichenfolge zum Index", value);
-    }
-    out.assign((*context.shared_strings)[index]);
+    out.assign(shared_string_text(value, context));
     return;
   }
   if (type == "b") {
@@ -121,6 +112,19 @@ void cell_text(std::string_view type, NumberFormatKind format, std::string_view 
     return;
   }
   out.assign(value);  // "inlineStr", "str", "e" and unknown types: the text as stored
+}
+
+std::string_view shared_string_text(std::string_view value, const CellContext& context) {
+  std::size_t index = 0;
+  const std::string_view digits = trim_xml_space(value);
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) {
+    unreadable("kein Index gemeinsamer Zeichenfolgen:", value);
+  }
+  if (context.shared_strings == nullptr || index >= context.shared_strings->size()) {
+    unreadable("keine gemeinsame Zeichenfolge zum Index", value);
+  }
+  return context.shared_strings->at(index);
 }
 
 }  // namespace tessalin

@@ -1,9 +1,13 @@
 // Opening a workbook package: main part, sheet list, date system, shared strings, cell formats.
 #include "engine/readers/xlsx/workbook.h"
 
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/ooxml/part_names.h"
+#include "engine/ooxml/sax.h"
 #include "engine/readers/xlsx/shared_strings.h"
 #include "engine/readers/xlsx/spreadsheet_ns.h"
 #include "engine/readers/xlsx/styles.h"
@@ -16,9 +20,9 @@ constexpr std::string_view kChartsheetType =
 
 class WorksheetRows : public SheetRowSource {
  public:
-  WorksheetRows(const ooxml::ZipArchive& archive, const std::string& part,
+  WorksheetRows(const ooxml::Package& package, const std::string& part,
                 const std::vector<NumberFormatKind>& formats, const CellContext& context)
-      : source_(archive.open_stream(ooxml::member_name(part))), rows_(source_, part, formats, context) {}
+      : source_(package.open_part(part)), rows_(source_, part, formats, context) {}
   bool next_row(SheetRow& row) override { return rows_.next_row(row); }
 
  private:
@@ -32,18 +36,57 @@ std::string_view type_name(std::string_view type) {
   return slash == std::string_view::npos ? type : type.substr(slash + 1);
 }
 
-bool is_spreadsheet_element(const xmlNode* node, std::string_view local_name) {
-  return ooxml::is_element(node, kSpreadsheetNamespaces.transitional, local_name) ||
-         ooxml::is_element(node, kSpreadsheetNamespaces.strict, local_name);
+bool is_main(std::string_view uri) {
+  return uri == kSpreadsheetNamespaces.transitional || uri == kSpreadsheetNamespaces.strict;
 }
 
-const xmlNode* spreadsheet_child(const xmlNode* parent, std::string_view local_name) {
-  for (const xmlNode* child = ooxml::first_element(parent); child != nullptr;
-       child = ooxml::next_element(child)) {
-    if (is_spreadsheet_element(child, local_name)) return child;
+// An entry of the sheet list as written: its name and its link to a sheet part, when it has one.
+struct SheetEntry {
+  std::string name;
+  std::optional<std::string> id;
+};
+
+// The workbook part streamed: the root's first workbookPr (date system) and the entries of its first
+// sheets element. Depths: workbook 1, workbookPr and sheets 2, sheet 3.
+class WorkbookList : public ooxml::SaxHandler {
+ public:
+  void start_element(std::string_view uri, std::string_view local,
+                     const ooxml::SaxAttributes& attributes) override {
+    ++depth_;
+    if (depth_ == 1) {
+      is_workbook = is_main(uri) && local == "workbook";
+    } else if (depth_ == 2 && is_workbook && is_main(uri)) {
+      if (local == "workbookPr" && !seen_properties_) {
+        seen_properties_ = true;
+        const std::string date1904 = attributes.text("", "date1904").value_or("");
+        date1904_ = date1904 == "1" || date1904 == "true";
+      } else if (local == "sheets" && !seen_sheets_) {
+        seen_sheets_ = true;
+        in_sheets_ = true;
+      }
+    } else if (depth_ == 3 && in_sheets_ && is_main(uri) && local == "sheet") {
+      SheetEntry& entry = entries.emplace_back();
+      entry.name = attributes.text("", "name").value_or("");
+      entry.id = attributes.text(ooxml::kOfficeRelationshipsNamespace, "id");
+      if (!entry.id) entry.id = attributes.text(ooxml::kStrictOfficeRelationshipsNamespace, "id");
+    }
   }
-  return nullptr;
-}
+  void end_element(std::string_view, std::string_view) override {
+    if (depth_ == 2) in_sheets_ = false;
+    --depth_;
+  }
+  void characters(std::string_view) override {}
+
+  bool date1904() const { return date1904_; }
+
+  bool is_workbook = false;
+  std::vector<SheetEntry> entries;
+
+ private:
+  int depth_ = 0;
+  bool seen_properties_ = false, seen_sheets_ = false, in_sheets_ = false;
+  bool date1904_ = false;
+};
 
 // The workbook part: one of the four kinds found through the package's main relationship, or else
 // the first part that the content-type list gives one of those types.
@@ -66,31 +109,48 @@ std::string find_workbook_part(const ooxml::Package& package) {
 
 XlsxWorkbook::XlsxWorkbook(std::string bytes) : package_(std::make_unique<ooxml::Package>(std::move(bytes))) {
   const std::string workbook_part = find_workbook_part(*package_);
-  const ooxml::Relationships rels = package_->relationships(workbook_part);
-  const ooxml::XmlDocPtr doc = package_->parse_part(workbook_part);
-  const xmlNode* root = xmlDocGetRootElement(doc.get());
-  if (!is_spreadsheet_element(root, "workbook")) {
-    throw std::runtime_error("Teil " + workbook_part + " hat kein workbook-Element");
+  // The list first, streamed; then only the relationships it needs.
+  WorkbookList list;
+  {
+    ooxml::ZipMemberStream source = package_->open_part(workbook_part);
+    ooxml::parse_xml_sax(source, workbook_part, list);
   }
+  if (!list.is_workbook) throw std::runtime_error("Teil " + workbook_part + " hat kein workbook-Element");
+  if (list.date1904()) context_.date_system = DateSystem::from_1904;
 
-  if (const xmlNode* properties = spreadsheet_child(root, "workbookPr")) {
-    const std::string date1904 = ooxml::attribute(properties, "", "date1904").value_or("");
-    if (date1904 == "1" || date1904 == "true") context_.date_system = DateSystem::from_1904;
+  // Kept of the relationships: the first with each id that the list names, and the first
+  // shared-string table and style sheet whose part exists (the choice below finds those).
+  std::unordered_set<std::string> wanted_ids;
+  for (const SheetEntry& entry : list.entries) {
+    if (entry.id) wanted_ids.insert(*entry.id);
   }
+  bool strings_kept = false;
+  bool formats_kept = false;
+  const auto keep = [&](const ooxml::Relationship& rel) {
+    const std::string_view kind = type_name(rel.type);
+    bool& kept = kind == "sharedStrings" ? strings_kept : formats_kept;
+    const bool table = (kind == "sharedStrings" || kind == "styles") && !kept && !rel.external &&
+                       package_->has_part(rel.target_part);
+    if (table) kept = true;
+    return wanted_ids.erase(rel.id) != 0 || table;
+  };
+  const ooxml::Relationships rels = package_->relationships(workbook_part, keep);
 
-  for (const xmlNode* entry = ooxml::first_element(spreadsheet_child(root, "sheets")); entry != nullptr;
-       entry = ooxml::next_element(entry)) {
-    if (!is_spreadsheet_element(entry, "sheet")) continue;
-    std::optional<std::string> id = ooxml::attribute(entry, ooxml::kOfficeRelationshipsNamespace, "id");
-    if (!id) id = ooxml::attribute(entry, ooxml::kStrictOfficeRelationshipsNamespace, "id");
-    const ooxml::Relationship* rel = id ? rels.by_id(*id) : nullptr;
+  // Sheets naming one worksheet part share its reading: keyed by the member that holds the part.
+  std::unordered_map<std::string, std::size_t> first_of_member;
+  for (const SheetEntry& entry : list.entries) {
+    const ooxml::Relationship* rel = entry.id ? rels.by_id(*entry.id) : nullptr;
     // An entry without its link to a sheet part, or whose part is missing, is left out.
-    if (rel == nullptr || rel->external || !package_->has_part(rel->target_part)) continue;
+    if (rel == nullptr || rel->external) continue;
+    const std::string member = package_->archive().find(ooxml::member_name(rel->target_part));
+    if (member.empty()) continue;
     const bool chart =
         type_name(rel->type) == "chartsheet" ||
         ooxml::ascii_lower(package_->content_type(rel->target_part).value_or("")) == kChartsheetType;
-    names_.push_back(ooxml::attribute(entry, "", "name").value_or(""));
-    sheets_.push_back({rel->target_part, chart});
+    const std::size_t index = names_.size();
+    const std::size_t first = chart ? index : first_of_member.try_emplace(member, index).first->second;
+    names_.push_back(entry.name);
+    sheets_.push_back({rel->target_part, chart, first});
   }
 
   bool have_strings = false;
@@ -100,11 +160,11 @@ XlsxWorkbook::XlsxWorkbook(std::string bytes) : package_(std::make_unique<ooxml:
     const std::string_view kind = type_name(rel.type);
     if (kind == "sharedStrings" && !have_strings) {
       have_strings = true;
-      ooxml::ZipMemberStream source = package_->archive().open_stream(ooxml::member_name(rel.target_part));
+      ooxml::ZipMemberStream source = package_->open_part(rel.target_part);
       shared_strings_ = read_shared_strings(source, rel.target_part);
     } else if (kind == "styles" && !have_formats) {
       have_formats = true;
-      ooxml::ZipMemberStream source = package_->archive().open_stream(ooxml::member_name(rel.target_part));
+      ooxml::ZipMemberStream source = package_->open_part(rel.target_part);
       formats_ = read_cell_format_kinds(source, rel.target_part);
     }
   }
@@ -119,7 +179,7 @@ std::unique_ptr<SheetRowSource> XlsxWorkbook::rows(std::size_t index) {
   if (sheet.chart) {
     throw std::runtime_error("Das Blatt " + names_[index] + " ist ein Diagrammblatt und hat keine Zeilen");
   }
-  return std::make_unique<WorksheetRows>(package_->archive(), sheet.part, formats_, context_);
+  return std::make_unique<WorksheetRows>(*package_, sheet.part, formats_, context_);
 }
 
 void XlsxWorkbook::close() { package_.reset(); }

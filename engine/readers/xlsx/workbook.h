@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ooxml/package.h"
+#include "engine/readers/xlsx/shared_strings.h"
 #include "engine/readers/xlsx/sheet.h"
 
 namespace tessalin {
@@ -30,6 +31,9 @@ class OpenWorkbook {
   virtual std::unique_ptr<SheetRowSource> rows(std::size_t index) = 0;
   // Releases the workbook; nothing can be read afterwards. Throws when that fails.
   virtual void close() = 0;
+  // The first sheet (by index, never above `index`) whose entry names the same worksheet part as
+  // sheet `index`: a part read once without a hit needs no second reading. A chart sheet is its own.
+  virtual std::size_t first_sheet_of_part(std::size_t index) const { return index; }
 };
 
 // The content types of the four kinds of workbook main part.
@@ -42,15 +46,18 @@ inline constexpr std::string_view kWorkbookTypes[] = {
 
 class XlsxWorkbook : public OpenWorkbook {
  public:
-  // Opens the bytes of a workbook package: the main part (one of kWorkbookTypes), its sheet list
-  // (entries without a sheet part left out), date system, shared strings and cell formats.
-  // Throws std::runtime_error when the bytes are not such a package or a part cannot be parsed.
+  // Opens the bytes of a workbook package: the main part (one of kWorkbookTypes) with its sheet list
+  // (entries without a sheet part left out) and date system, streamed; then those of its
+  // relationships that the list names and the first shared-string table and style sheet whose part
+  // exists, whose tables are read. Throws std::runtime_error when the bytes are not such a package
+  // or a part cannot be parsed.
   explicit XlsxWorkbook(std::string bytes);
   ~XlsxWorkbook() override;
 
   const std::vector<std::string>& sheet_names() const override { return names_; }
   std::unique_ptr<SheetRowSource> rows(std::size_t index) override;
   void close() override;
+  std::size_t first_sheet_of_part(std::size_t index) const override { return sheets_.at(index).first; }
 
   DateSystem date_system() const { return context_.date_system; }
 
@@ -58,12 +65,13 @@ class XlsxWorkbook : public OpenWorkbook {
   struct Sheet {
     std::string part;
     bool chart = false;
+    std::size_t first = 0;  // the first sheet naming the same worksheet part
   };
 
   std::unique_ptr<ooxml::Package> package_;
   std::vector<std::string> names_;
   std::vector<Sheet> sheets_;
-  std::vector<std::string> shared_strings_;
+  SharedStrings shared_strings_;
   std::vector<NumberFormatKind> formats_;
   CellContext context_;
 };

@@ -28,19 +28,34 @@ std::string sheet(const std::string& dimension, const std::string& rows) {
          "</sheetData><pageMargins left=\"0.7\"/></worksheet>";
 }
 
-// "row:column=text" for every cell with a value, row by row; rows without cells as "row:".
+SharedStrings table_of(const std::vector<std::string>& strings) {
+  SharedStrings table;
+  for (const std::string& text : strings) table.push_back(text);
+  return table;
+}
+
+std::vector<std::string> strings_of(const SharedStrings& table) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < table.size(); ++i) out.emplace_back(table.at(i));
+  return out;
+}
+
+// "row:column=text" for every cell with a value, row by row; rows without cells as "row:". A shared
+// string's cell shows the table's text, marked "s:".
 std::vector<std::string> read_all(const std::string& xml, const std::vector<NumberFormatKind>& formats = {},
                                   const std::vector<std::string>& shared = {},
                                   DateSystem system = DateSystem::from_1900) {
   ooxml::MemorySource source(xml);
-  const CellContext context{&shared, system};
+  const SharedStrings table = table_of(shared);
+  const CellContext context{&table, system};
   SheetRows rows(source, "xl/worksheets/sheet1.xml", formats, context);
   std::vector<std::string> out;
   SheetRow row;
   while (rows.next_row(row)) {
     if (row.cells.empty()) out.push_back(std::to_string(row.number) + ":");
     for (const SheetCell& cell : row.cells) {
-      out.push_back(std::to_string(row.number) + ":" + std::to_string(cell.column) + "=" + cell.text);
+      out.push_back(std::to_string(row.number) + ":" + std::to_string(cell.column) + "=" +
+                    (cell.shared_lowered.empty() ? cell.text : "s:" + std::string(cell.shared_lowered)));
     }
   }
   return out;
@@ -76,7 +91,7 @@ TEST(XlsxSheetRows, CellsByTypeAndStyle) {
             "<c r=\"D2\" s=\"7\"><v>2.5</v></c><c r=\"E2\" t=\"inlineStr\"><is><t>inline</t></is></c>"
             "<c r=\"F2\"/></row>");
   EXPECT_THAT(read_all(xml, formats, {"geteilt"}),
-              ElementsAre("1:1=12", "1:2=geteilt", "1:3=2024-03-01 00:00:00", "1:4=5:00:00", "1:5=True",
+              ElementsAre("1:1=12", "1:2=s:geteilt", "1:3=2024-03-01 00:00:00", "1:4=5:00:00", "1:5=True",
                           "1:6=#N/A", "2:1=24", "2:3=ergebnis", "2:4=2.5", "2:5=inline"));
 }
 
@@ -174,7 +189,7 @@ TEST(XlsxSheetRows, RowsBeforeAFailureAreGiven) {
   const std::string xml =
       sheet("", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>x</v></c></row>");
   ooxml::MemorySource source(xml);
-  const std::vector<std::string> shared;
+  const SharedStrings shared;
   const CellContext context{&shared, DateSystem::from_1900};
   const std::vector<NumberFormatKind> formats;
   SheetRows rows(source, "sheet", formats, context);
@@ -218,8 +233,38 @@ TEST(XlsxSharedStrings, PlainTextThenRunsWithoutPhoneticRuns) {
       "<extLst><ext><si><t>keine</t></si></ext></extLst>"
       "</sst>";
   ooxml::MemorySource source(xml);
-  EXPECT_THAT(read_shared_strings(source, "xl/sharedStrings.xml"),
-              ElementsAre("eins", "zwei ", "漢字", "a_b _x000D_ _x000A_", "", "", "KlartextLauf"));
+  // Lower-cased after the escaped underscore is removed: x005F_ would no longer be found in x005f_.
+  EXPECT_THAT(strings_of(read_shared_strings(source, "xl/sharedStrings.xml")),
+              ElementsAre("eins", "zwei ", "漢字", "a_b _x000d_ _x000a_", "", "", "klartextlauf"));
+}
+
+TEST(XlsxSharedStrings, TheTableGivesBackEveryStringAcrossPagesAndLengths) {
+  // Lengths around the steps of the written length, strings that fill a page or exceed it, and
+  // runs of empty strings between them.
+  std::vector<std::string> strings;
+  for (std::size_t length : {0, 1, 127, 128, 16383, 16384, 700000, 1 << 20, (1 << 20) + 1, 3 << 20, 0, 5}) {
+    for (int copy = 0; copy < 3; ++copy) {
+      strings.push_back(std::string(length, static_cast<char>('a' + strings.size() % 26)));
+    }
+    for (int empty = 0; empty < 40; ++empty) strings.emplace_back();
+  }
+  const SharedStrings table = table_of(strings);
+  ASSERT_EQ(table.size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    ASSERT_EQ(table.at(i), strings[i]) << i;
+  }
+  EXPECT_THROW(table.at(strings.size()), std::out_of_range);
+}
+
+TEST(XlsxSharedStrings, ItemsOutsideTheMainNamespaceAreNotStrings) {
+  for (const char* xml : {"<sst><si><t>a</t></si></sst>",
+                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si "
+                          "xmlns=\"\"><t>a</t></si>"
+                          "<x:si xmlns:x=\"urn:x\"><t>b</t></x:si><si><t>c</t></si></sst>"}) {
+    ooxml::MemorySource source(xml);
+    const std::vector<std::string> strings = strings_of(read_shared_strings(source, "sst"));
+    EXPECT_EQ(strings.size(), std::string_view(xml).find("urn:x") == std::string_view::npos ? 0u : 1u) << xml;
+  }
 }
 
 TEST(XlsxSharedStrings, ParseFailureNamesThePart) {

@@ -180,7 +180,9 @@ TEST(XlsxDates, Iso8601Texts) {
 }
 
 TEST(XlsxCellText, ValueTable) {
-  const std::vector<std::string> shared = {"erste", "zweite _x000D_"};
+  SharedStrings shared;
+  shared.push_back("erste");
+  shared.push_back("zweite _x000d_");
   const CellContext context{&shared, DateSystem::from_1900};
   const CellContext context_1904{&shared, DateSystem::from_1904};
   using K = NumberFormatKind;
@@ -214,7 +216,7 @@ TEST(XlsxCellText, ValueTable) {
       {"n", K::duration, "1.0833333333333333", "1 day, 2:00:00", &context},
       {"n", K::duration, "-0.041666666666666664", "-1 day, 23:00:00", &context},
       {"s", K::number, "0", "erste", &context},
-      {"s", K::date, " 1 ", "zweite _x000D_", &context},
+      {"s", K::date, " 1 ", "zweite _x000d_", &context},
       {"b", K::number, "1", "True", &context},
       {"b", K::number, "0", "False", &context},
       {"b", K::number, "2", "True", &context},
@@ -237,7 +239,8 @@ TEST(XlsxCellText, ValueTable) {
 }
 
 TEST(XlsxCellText, UnreadableValuesFail) {
-  const std::vector<std::string> shared = {"erste"};
+  SharedStrings shared;
+  shared.push_back("erste");
   const CellContext context{&shared, DateSystem::from_1900};
   using K = NumberFormatKind;
   struct Case {
