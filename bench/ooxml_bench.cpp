@@ -169,11 +169,13 @@ std::vector<std::string> slide_members() {
 }
 
 void BM_DocxReader(benchmark::State& state) {
+  data();  // generated before the clock runs
   for (auto _ : state) benchmark::DoNotOptimize(tessalin::read_docx(data().docx, kTerm));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data().document_size));
 }
 
 void BM_DocxInflate(benchmark::State& state) {
+  data();
   for (auto _ : state) {
     tessalin::ooxml::ZipArchive archive(tessalin::read_file_bytes(data().docx));
     benchmark::DoNotOptimize(archive.read("word/document.xml"));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,6 +17,7 @@
 #include "engine/encoding.h"
 #include "engine/file_bytes.h"
 #include "engine/file_search.h"
+#include "engine/lower_case.h"
 #include "engine/search_run.h"
 #include "engine/thread_pool.h"
 
@@ -119,6 +121,19 @@ void BM_SearchFile(benchmark::State& state, bool utf8) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(path)));
 }
 
+// The term test alone on the 64 MB text, lower-cased once, beside the C library's memmem.
+void BM_TermTest(benchmark::State& state, bool with_memmem) {
+  static const std::string lowered = to_lower(german_text(64u << 20, 1));
+  for (auto _ : state) {
+    const bool found = with_memmem ? ::memmem(lowered.data(), lowered.size(), "nirgendwo", 9) != nullptr
+                                   : contains_term(lowered, "nirgendwo");
+    if (found) state.SkipWithError("found");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(lowered.size()));
+}
+
+BENCHMARK_CAPTURE(BM_TermTest, contains_term, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TermTest, memmem, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadBytes, utf8, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Detector, utf8, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchFile, utf8, true)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,15 @@ constexpr bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
 // `c` with A to Z turned into a to z; every other byte as it is.
 constexpr char lower_ascii(char c) { return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// Whether `a` and `b` are equal but for the case of the letters A to Z (the C locale's strcasecmp).
+constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+  }
+  return true;
+}
+
 // White space as XML counts it: blank, tab, carriage return, line feed.
 constexpr bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

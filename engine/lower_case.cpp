@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/ascii.h"
+#include "engine/byte_search.h"
 #include "engine/platform/memory_hint.h"
 #include "engine/utf8.h"
 #if defined(__SSE2__)
@@ -301,9 +302,7 @@ std::string to_lower(std::string_view s) {
 bool to_lower_if_valid_utf8(std::string_view text, std::string& out) { return lower_into<true>(text, out); }
 
 bool contains_term(std::string_view lowered_unit, std::string_view search_string) {
-  if (search_string.empty()) return true;
-  return ::memmem(lowered_unit.data(), lowered_unit.size(), search_string.data(), search_string.size()) !=
-         nullptr;
+  return contains_bytes(lowered_unit, search_string);
 }
 
 }  // namespace tessalin

@@ -17,8 +17,9 @@ using CompletionCallback = std::function<void(const FileTask&)>;
 // ".xls", ".html", ".csv", "pptx", ".doc", ".ppt"), case-sensitively.
 bool has_searched_suffix(const std::string& path_text);
 
-// `directory` in the normal form of a path: empty and "." components dropped, ".." kept, no closing
-// separator; "." for an empty relative path.
+// `directory` in the normal form of a path of this system (normal_folder_text of path_rules.h with the
+// native style): empty and "." components dropped, ".." kept, no closing separator but the root's;
+// "." for an empty relative path.
 std::string normal_folder_text(const std::string& directory);
 
 // Walks `directory` and everything below it in pre-order (each folder's entries in listing order,

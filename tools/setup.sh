@@ -14,7 +14,8 @@ packages=(
   libpoppler-cpp-dev poppler-utils
   libgsf-1-dev
   libcairo2-dev
-  g++-mingw-w64-x86-64
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest
+  wine64
   xvfb xauth x11-apps xdotool
   fonts-dejavu-core
 )

@@ -1,13 +1,13 @@
 // The program's run: start-up, the one-second pause, the event loop, the wait for search threads.
 #include "window/program.h"
 
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <string>
 
 #include "engine/hit_records.h"
 #include "window/main_window.h"
+#include "window/reports.h"
 #include "window/search_start.h"
 #include "window/tk.h"
 
@@ -29,10 +29,9 @@ int run_program(const char* argv0) {
     join_search_threads();
     return 0;
   } catch (const std::exception& failure) {
-    const std::string report = std::string("tessalin: ") + failure.what() + "\n";
-    std::fwrite(report.data(), 1, report.size(), stderr);
+    write_start_up_report(std::string("tessalin: ") + failure.what());
   } catch (...) {
-    std::fputs("tessalin: unknown failure\n", stderr);
+    write_start_up_report("tessalin: unknown failure");
   }
   join_search_threads();
   return 1;

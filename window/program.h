@@ -6,7 +6,7 @@ namespace tessalin::window {
 // Runs the program: empties resultdic, builds the main window, waits one second without handling
 // events, runs the event loop until the main window is closed, then waits for the search threads still
 // running. Gives the exit status: 0 after the window was closed, 1 when start-up failed (the failure's
-// report written to standard error).
+// report written where write_start_up_report puts it).
 int run_program(const char* argv0);
 
 }  // namespace tessalin::window

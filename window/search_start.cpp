@@ -1,7 +1,6 @@
 // start_search and the ticks of process_results: the whole road of a search on the main thread.
 #include "window/search_start.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "engine/ordinary_failure.h"
 #include "engine/utf8.h"
 #include "window/main_window.h"
+#include "window/reports.h"
 #include "window/result_handler.h"
 #include "window/result_queue.h"
 #include "window/tk.h"
@@ -73,7 +73,7 @@ void run_search_thread(std::vector<std::string> files, std::string search_string
   on_ordinary_failure(
       [&] { body(files, search_string, [handler](const FileTask& future) { handler->callback(future); }); },
       [](const char* message) {
-        std::fprintf(stderr, "search thread: %s\n", *message ? message : "unknown failure");
+        write_background_report(std::string("search thread: ") + (*message ? message : "unknown failure"));
       });
 }
 

@@ -3,10 +3,11 @@
 
 #include <tk.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <utility>
+
+#include "window/reports.h"
 
 namespace tessalin::window::tk {
 namespace {
@@ -63,7 +64,8 @@ int run_command(ClientData client_data, Tcl_Interp* interp, int objc, Tcl_Obj* c
 
 void delete_command(ClientData client_data) { delete static_cast<CommandData*>(client_data); }
 
-// The background-error handler: `message options`; writes the report with its stack to stderr.
+// The background-error handler: `message options`; writes the report with its stack where the
+// window layer's background reports go.
 std::string report_background_error(Tcl_Interp* interp, std::span<Tcl_Obj* const> args) {
   std::string report = args.empty() ? std::string() : utf8(args[0]);
   if (args.size() >= 2) {
@@ -71,9 +73,7 @@ std::string report_background_error(Tcl_Interp* interp, std::span<Tcl_Obj* const
     Obj key = text("-errorinfo");
     if (Tcl_DictObjGet(interp, args[1], key.get(), &info) == TCL_OK && info) report = utf8(info);
   }
-  report += '\n';
-  std::fwrite(report.data(), 1, report.size(), stderr);
-  std::fflush(stderr);
+  write_background_report(report);
   return {};
 }
 

@@ -127,7 +127,7 @@ void find_executable(const char* argv0);
 
 // Loads Tk into `interp`, which makes the Tk main window ".", then makes it safe: removes Tk's `send`
 // command (no other X client may run commands in the program) and installs the background-error
-// handler, which writes each report to standard error and shows no dialog. Throws TclError when Tk
+// handler, which writes each report with write_background_report and shows no dialog. Throws TclError when Tk
 // cannot start (no display, for instance).
 void start_tk(Tcl_Interp* interp);
 

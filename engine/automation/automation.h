@@ -68,7 +68,7 @@ class Value {
   static Value integer(std::int64_t i) { return Value(i); }
   static Value real(double d) { return Value(d); }
   static Value text(std::u32string code_points) { return Value(std::move(code_points)); }
-  // A text given as UTF-8 (invalid bytes become U+FFFD).
+  // A text given as UTF-8 (a surrogate's WTF-8 form becomes that surrogate, other invalid bytes U+FFFD).
   static Value text_utf8(std::string_view utf8);
   static Value object(Object o) { return Value(std::move(o)); }
 

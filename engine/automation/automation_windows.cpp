@@ -17,6 +17,7 @@
 
 #include "engine/automation/automation.h"
 #include "engine/automation/code_points.h"
+#include "engine/utf16.h"
 
 namespace tessalin::automation {
 namespace {
@@ -24,7 +25,7 @@ namespace {
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "OLE strings are UTF-16");
 
 std::wstring wide(std::string_view utf8) {
-  const std::u16string units = utf16_from_code_points(code_points_from_utf8(utf8));
+  const std::u16string units = utf16_from_wtf8(utf8);
   return std::wstring(units.begin(), units.end());
 }
 

@@ -40,7 +40,7 @@ std::u32string code_points_from_utf8(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
   std::size_t pos = 0;
-  while (pos < utf8.size()) out.push_back(next_code_point(utf8, pos));
+  while (pos < utf8.size()) out.push_back(next_wtf8_code_point(utf8, pos));
   return out;
 }
 

@@ -13,7 +13,9 @@ std::u32string code_points_from_utf16(std::u16string_view units);
 // Code points as UTF-16 units; a surrogate code point becomes that unit, one beyond U+10FFFF U+FFFD.
 std::u16string utf16_from_code_points(std::u32string_view code_points);
 
-// UTF-8 as code points; a byte that does not belong to a well-formed sequence becomes U+FFFD.
+// UTF-8 as code points; a surrogate's three-byte form (WTF-8, as in Windows file names that are not
+// well-formed UTF-16) gives that surrogate, any other byte that does not belong to a well-formed
+// sequence U+FFFD.
 std::u32string code_points_from_utf8(std::string_view utf8);
 
 // Code points as UTF-8. Fails with an AutomationError on a surrogate or beyond U+10FFFF.

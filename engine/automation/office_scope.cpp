@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/automation/instance_gate.h"
 #include "engine/ordinary_failure.h"
 
 namespace tessalin {
@@ -21,6 +22,12 @@ OfficeServices& services_in_use() {
   return services;
 }
 
+// The one gate of the program's single-instance application scopes.
+InstanceGate& single_instance_gate() {
+  static InstanceGate gate;
+  return gate;
+}
+
 FileOutcome open_line(const std::string& file_path, const char* message) {
   return FileOutcome::error_line("Fehler beim Öffnen von " + file_path + ": " + message);
 }
@@ -32,6 +39,7 @@ const OfficeApplication kWordApplication{
      "Word.Application.12"},
     "Documents",
     true,
+    false,
     "Fehler: Keine kompatible Word-Anwendung gefunden. Bitte installieren Sie Microsoft Office oder WPS.",
 };
 
@@ -40,6 +48,7 @@ const OfficeApplication kPowerPointApplication{
      "PowerPoint.Application.14", "PowerPoint.Application.12"},
     "Presentations",
     false,
+    true,
     "Fehler: Keine kompatible PowerPoint-Anwendung gefunden. Bitte installieren Sie Microsoft Office oder "
     "WPS.",
 };
@@ -82,6 +91,8 @@ void OfficeScope::probe() {
 }
 
 std::optional<FileOutcome> OfficeScope::open(const std::string& file_path) {
+  std::optional<InstanceGate::Opening> opening;
+  if (application_.single_instance) opening.emplace(single_instance_gate());
   probe();
   if (!instance_) return FileOutcome::error_line(std::string(application_.no_application_line));
   pause();
@@ -92,6 +103,7 @@ std::optional<FileOutcome> OfficeScope::open(const std::string& file_path) {
         return std::nullopt;
       },
       [&](const char* message) -> std::optional<FileOutcome> { return open_line(file_path, message); });
+  opening.reset();
   if (failed) return failed;
   pause();
   return std::nullopt;
@@ -112,7 +124,14 @@ void OfficeScope::clean_up() {
   }
   if (instance_) {
     ignoring_ordinary_failure([&] {
-      instance_.call("Quit");
+      if (application_.single_instance) {
+        const InstanceGate::Quitting quitting(single_instance_gate());
+        // A presentation still open is the user's or another search's: the instance stays.
+        if (instance_.get(application_.collection).as_object().get("Count").as_integer() != 0) return;
+        instance_.call("Quit");
+      } else {
+        instance_.call("Quit");
+      }
       pause();
     });
   }

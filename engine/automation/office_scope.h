@@ -2,8 +2,11 @@
 // the search's own, the document opened in it by its path, and the clean-up that closes the document
 // and quits the instance on every way out.
 //
-// A scope lives on the stack of one file search and is used on that thread only. It never attaches to
-// an application that is already running and quits only the instance it created itself.
+// A scope lives on the stack of one file search and is used on that thread only. It never looks up an
+// application that is already running. An application registered as a single instance (PowerPoint)
+// may still hand back the one running instance, the user's or another search's: its scope quits the
+// instance only when no document is left open in it, and no scope of the program decides so while
+// another is between creating that instance and opening its document.
 #pragma once
 
 #include <array>
@@ -25,6 +28,8 @@ struct OfficeApplication {
   std::string_view collection;
   // Word closes with SaveChanges = false; PowerPoint's Close takes no argument.
   bool close_with_save_changes_false;
+  // Every creation may give the one running instance: quit it only when the collection is empty.
+  bool single_instance;
   // The file outcome when no instance could be created.
   std::string_view no_application_line;
 };
@@ -67,7 +72,9 @@ class OfficeScope {
 
   // Closes the document (then a pause) and quits the instance (then a pause), each step on its own
   // and silently ending at its first failure; releases both references and balances the thread's
-  // preparation. Runs once; only thread cancellation leaves it.
+  // preparation. A single-instance application is quit only when its collection's Count is 0 (not
+  // when it cannot be read): the instance is then released without Quit. Runs once; only thread
+  // cancellation leaves it.
   void clean_up();
 
  private:

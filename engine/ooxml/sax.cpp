@@ -20,10 +20,30 @@ namespace {
 
 std::string_view view(const xmlChar* text) { return as_view(text); }
 
+// A name of the parser's dictionary as a view. The parser hands over the same pointer for the same
+// name all through one parse, so the last one's length is kept instead of measured again: most
+// elements come with the namespace and name of the one before.
+class NameView {
+ public:
+  std::string_view operator()(const xmlChar* name) {
+    if (name != last_) {
+      last_ = name;
+      view_ = as_view(name);
+    }
+    return view_;
+  }
+
+ private:
+  const xmlChar* last_ = nullptr;
+  std::string_view view_;
+};
+
 struct ParseState {
   SaxHandler* handler;
   xmlParserCtxt* ctxt;
   std::exception_ptr failure;
+  NameView uri{};
+  NameView local{};
 };
 
 // Runs `f`; an exception is kept and stops the parser, so nothing unwinds through libxml2.
@@ -37,7 +57,7 @@ void guarded(void* ctx, F&& f) {
   if (state == nullptr || state->ctxt != ctxt) return;
   if (state->failure) return;
   try {
-    f(*state->handler);
+    f(*state);
   } catch (...) {
     state->failure = std::current_exception();
     xmlStopParser(state->ctxt);
@@ -46,18 +66,21 @@ void guarded(void* ctx, F&& f) {
 
 extern "C" void on_start(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri, int,
                          const xmlChar**, int nb_attributes, int, const xmlChar** attributes) {
-  guarded(ctx, [&](SaxHandler& h) {
-    h.start_element(view(uri), view(localname), SaxAttributes(attributes, nb_attributes));
+  guarded(ctx, [&](ParseState& state) {
+    state.handler->start_element(state.uri(uri), state.local(localname),
+                                 SaxAttributes(attributes, nb_attributes));
   });
 }
 
 extern "C" void on_end(void* ctx, const xmlChar* localname, const xmlChar*, const xmlChar* uri) {
-  guarded(ctx, [&](SaxHandler& h) { h.end_element(view(uri), view(localname)); });
+  guarded(ctx,
+          [&](ParseState& state) { state.handler->end_element(state.uri(uri), state.local(localname)); });
 }
 
 extern "C" void on_characters(void* ctx, const xmlChar* text, int len) {
-  guarded(ctx, [&](SaxHandler& h) {
-    h.characters(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len)));
+  guarded(ctx, [&](ParseState& state) {
+    state.handler->characters(
+        std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(len)));
   });
 }
 

@@ -8,12 +8,13 @@
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
-#include <strings.h>
 
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
+#include "engine/ascii.h"
 #include "engine/readers/xls/biff.h"
 
 namespace tessalin {
@@ -61,7 +62,7 @@ InputPtr child_stream(GsfInfile* ole, std::initializer_list<const char*> names) 
   for (const char* wanted : names) {
     for (int i = 0; i < count; ++i) {
       const char* name = gsf_infile_name_by_index(ole, i);
-      if (name != nullptr && strcasecmp(name, wanted) == 0) {
+      if (name != nullptr && equal_ignoring_ascii_case(name, wanted)) {
         InputPtr child(gsf_infile_child_by_index(ole, i));
         if (child) return child;
       }

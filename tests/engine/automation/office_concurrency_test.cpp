@@ -66,7 +66,7 @@ std::shared_ptr<testing::FakeNode> powerpoint() {
   auto ppt = fake_node("ppt");
   ppt->on("Slides", slides).on("Close", kNothing);
   auto presentations = fake_node("presentations");
-  presentations->on("Open", slow_open(ppt));
+  presentations->on("Open", slow_open(ppt)).on("Count", Value::integer(0));
   auto app = fake_node("powerpoint");
   app->on("Presentations", presentations).on("Quit", kNothing);
   return app;

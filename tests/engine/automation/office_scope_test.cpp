@@ -39,6 +39,7 @@ FakeRegistry::Factory application(AppScript script) {
     doc->on("Close", script.refuse_close ? fake_failure("Close verweigert") : FakeResult(Value()));
     auto documents = fake_node("documents");
     documents->on("Open", script.refuse_open ? fake_failure("Datei beschädigt") : FakeResult(doc));
+    documents->on("Count", Value::integer(0));
     auto app = fake_node(script.label);
     if (script.refuse_visible) app->refuse_put("Visible", "Visible verweigert");
     const FakeResult collection =
@@ -125,13 +126,13 @@ TEST(OfficeScope, ProbesOpensAndCleansUpAsTheJournalShows) {
        {"initialise", "create Word.Application", "word.put Visible=false", "pause 0.2", "word.get Documents",
         std::string("documents.call Open(\"") + kPath + "\")", "word.call Quit()", "pause 0.2",
         "uninitialise"}},
-      {"the collection cannot be got: the open line",
+      {"the collection cannot be got: the open line; PowerPoint not quit, its count unknown",
        &kPowerPointApplication,
        [](FakeRegistry& r) { r.add("PowerPoint.Application", application({.refuse_collection = true})); },
        std::string("Fehler beim Öffnen von ") + kPath + ": keine Sammlung",
        false,
        {"initialise", "create PowerPoint.Application", "word.put Visible=false", "pause 0.2",
-        "word.get Presentations", "word.call Quit()", "pause 0.2", "uninitialise"}},
+        "word.get Presentations", "word.get Presentations", "uninitialise"}},
       {"Close fails: no pause after it, Quit still runs with its pause", &kWordApplication,
        [](FakeRegistry& r) { r.add("Word.Application", application({.refuse_close = true})); }, std::nullopt,
        false,
@@ -145,8 +146,8 @@ TEST(OfficeScope, ProbesOpensAndCleansUpAsTheJournalShows) {
        true,
        {"initialise", "create PowerPoint.Application", "word.put Visible=false", "pause 0.2",
         "word.get Presentations", std::string("documents.call Open(\"") + kPath + "\")", "release documents",
-        "pause 0.2", "doc.call Close()", "pause 0.2", "word.call Quit()", "release doc", "release word",
-        "uninitialise"}},
+        "pause 0.2", "doc.call Close()", "pause 0.2", "word.get Presentations", "documents.get Count",
+        "release documents", "word.call Quit()", "release doc", "release word", "uninitialise"}},
       {"the thread cannot be prepared: nothing to balance", &kWordApplication,
        [](FakeRegistry& r) { r.fail_initialise(); }, kWordLine, false,
        std::vector<std::string>{"initialise"} + creations("Word")},

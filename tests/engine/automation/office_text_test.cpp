@@ -42,6 +42,16 @@ TEST(AutomationCodePoints, Utf8RefusesWhatItCannotEncodeUnlessDropping) {
   EXPECT_EQ(automation::code_points_from_utf8("a\xFFß"), (std::u32string{U'a', 0xFFFD, U'ß'}));
 }
 
+TEST(AutomationCodePoints, APathWithALoneSurrogateReachesTheApplicationAsTheSystemListedIt) {
+  // A Windows name with a lone surrogate comes from the walk as WTF-8; the application is given the
+  // same UTF-16 name back to open.
+  const std::string path = "C:\\Akten\\a\xED\xA0\x80.ppt";
+  const std::u32string code_points = automation::code_points_from_utf8(path);
+  EXPECT_EQ(code_points, (std::u32string(U"C:\\Akten\\a") + char32_t(0xD800) + U".ppt"));
+  EXPECT_EQ(automation::utf16_from_code_points(code_points),
+            (std::u16string(u"C:\\Akten\\a") + char16_t(0xD800) + u".ppt"));
+}
+
 TEST(OfficeText, LowersInTwoStepsDroppingLoneSurrogatesOnlyWhenNeeded) {
   struct Case {
     const char* name;

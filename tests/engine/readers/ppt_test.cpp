@@ -79,7 +79,7 @@ FakeRegistry::Factory powerpoint(PowerPointScript script) {
     ppt->on("Slides", script.slides_failure ? fake_failure(*script.slides_failure) : FakeResult(slides));
     ppt->on("Close", script.refuse_close ? fake_failure("Close verweigert") : FakeResult(Value()));
     auto presentations = fake_node("presentations");
-    presentations->on("Open", ppt);
+    presentations->on("Open", ppt).on("Count", Value::integer(0));
     auto app = fake_node("powerpoint");
     app->on("Presentations", presentations);
     app->on("Quit", script.refuse_quit ? fake_failure("Quit verweigert") : FakeResult(Value()));
@@ -194,10 +194,12 @@ TEST(PptReader, WalksSlidesAndShapesToTheFirstHit) {
     const PowerPointRun run = search(c.script);
     EXPECT_EQ(run.outcome, c.outcome);
     EXPECT_EQ(run.record, c.record);
-    // Every way out closes the presentation and quits the instance, each with its pause.
-    ASSERT_GE(run.lines.size(), 5u);
-    EXPECT_THAT(std::vector<std::string>(run.lines.end() - 5, run.lines.end()),
-                ::testing::ElementsAre("ppt.call Close()", "pause 0.2", "powerpoint.call Quit()", "pause 0.2",
+    // Every way out closes the presentation and quits the instance, each with its pause, once
+    // the instance holds no presentation any more.
+    ASSERT_GE(run.lines.size(), 7u);
+    EXPECT_THAT(std::vector<std::string>(run.lines.end() - 7, run.lines.end()),
+                ::testing::ElementsAre("ppt.call Close()", "pause 0.2", "powerpoint.get Presentations",
+                                       "presentations.get Count", "powerpoint.call Quit()", "pause 0.2",
                                        "uninitialise"));
   }
 }
