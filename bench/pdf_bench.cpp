@@ -1,13 +1,17 @@
 // The PDF reader on a 400-page text document (term absent): pages per second of the whole reader
-// beside the library's own page text over the same pages; and a folder of 200 documents searched
-// by one thread and by the search run on the pool.
+// beside the library's own page text over the same pages; a folder of 200 documents searched by one
+// thread and by the search run on the pool; a folder of 1,071 documents of 1 to 400 pages searched by
+// the search run beside `pdftotext` (poppler-utils) run one process per core over the same files;
+// and a damaged document found by fuzzing, whose object table the library must rebuild.
 #include <benchmark/benchmark.h>
 #include <poppler-document.h>
 #include <poppler-page.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +22,7 @@
 #include "engine/file_bytes.h"
 #include "engine/file_search.h"
 #include "engine/readers/pdf/document.h"
+#include "engine/readers/pdf/library.h"
 #include "engine/readers/readers.h"
 #include "engine/search_run.h"
 #include "tests/support/pdf_writer.h"
@@ -96,6 +101,30 @@ const std::vector<std::string>& folder_paths() {
   return paths;
 }
 
+// A folder like a business share: 152 documents of 1 to 60 pages and one of 400, seven copies each.
+constexpr int kShareDocuments = 152;
+constexpr int kShareCopies = 7;
+
+const std::vector<std::string>& share_paths() {
+  static const std::vector<std::string> paths = [] {
+    const std::string folder = bench_folder() + "/ablage";
+    std::vector<std::string> files;
+    for (int copy = 0; copy < kShareCopies; ++copy) {
+      std::filesystem::create_directories(folder + "/kopie" + std::to_string(copy));
+    }
+    for (int doc = 0; doc <= kShareDocuments; ++doc) {
+      const int pages = doc == kShareDocuments ? kLargePages : 1 + (doc * 37) % 60;
+      const std::string bytes = make_document(doc * 61, pages);
+      for (int copy = 0; copy < kShareCopies; ++copy) {
+        files.push_back(folder + "/kopie" + std::to_string(copy) + "/akte" + std::to_string(doc) + ".pdf");
+        std::ofstream(files.back(), std::ios::binary) << bytes;
+      }
+    }
+    return files;
+  }();
+  return paths;
+}
+
 void set_rate(benchmark::State& state, double units, const char* name) {
   state.counters[name] = benchmark::Counter(units, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -114,7 +143,7 @@ BENCHMARK(BM_PdfReader)->Unit(benchmark::kMillisecond);
 template <typename PerPage>
 void over_library_pages(benchmark::State& state, PerPage per_page) {
   const std::string& path = large_path();
-  tessalin::silence_pdf_library();
+  tessalin::start_pdf_library();
   for (auto _ : state) {
     const std::string bytes = tessalin::read_file_bytes(path);
     const std::unique_ptr<poppler::document> document(
@@ -162,28 +191,63 @@ void BM_PdfFolderOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfFolderOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same folder searched by the search run on the pool of its default size.
-void BM_PdfFolderSearchRun(benchmark::State& state) {
-  const std::vector<std::string>& files = folder_paths();
+// `files` searched by the search run on the pool of its default size.
+void search_run_over(benchmark::State& state, const std::vector<std::string>& files) {
   for (auto _ : state) {
     std::atomic<int> finished{0};
     tessalin::search_task(files, kAbsentTerm, [&](const tessalin::FileTask& task) {
       if (task.result() && task.result()->is_nothing()) ++finished;
     });
-    if (finished != kFolderFiles) state.SkipWithError("not every file gave nothing");
+    if (finished != static_cast<int>(files.size())) state.SkipWithError("not every file gave nothing");
   }
-  set_rate(state, kFolderFiles, "files/s");
+  set_rate(state, static_cast<double>(files.size()), "files/s");
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
+
+void BM_PdfFolderSearchRun(benchmark::State& state) { search_run_over(state, folder_paths()); }
 BENCHMARK(BM_PdfFolderSearchRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The folder's documents through the library alone, shared out over the benchmark's threads: how
-// its page text and its word boxes scale with threads. The word boxes convert every word's text
-// with iconv, whose opening and closing take one lock of the C library for the whole process.
+void BM_PdfShareSearchRun(benchmark::State& state) { search_run_over(state, share_paths()); }
+BENCHMARK(BM_PdfShareSearchRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same files through `pdftotext`, one process per core at a time, the text thrown away.
+void BM_PdftotextShareOneProcessPerCore(benchmark::State& state) {
+  const std::vector<std::string>& files = share_paths();
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+    state.SkipWithError("pdftotext (poppler-utils) is not installed");
+    return;
+  }
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::string command = "find '" + bench_folder() + "/ablage' -name '*.pdf' -print0 | xargs -0 -P " +
+                              std::to_string(cores) + " -I{} pdftotext -q {} /dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("pdftotext failed");
+  }
+  set_rate(state, static_cast<double>(files.size()), "files/s");
+  state.counters["cores"] = cores;
+}
+BENCHMARK(BM_PdftotextShareOneProcessPerCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A damaged document found by fuzzing: the library rebuilds its object table; the reader must not
+// make it do so again for every page.
+void BM_PdfDamagedObjectTable(benchmark::State& state) {
+  const std::string path = std::string(TESSALIN_FUZZ_FINDS_DIR) + "/slow-damaged-xref.pdf";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("no fuzz finds beside the checkout");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(tessalin::read_pdf(path, kAbsentTerm).kind());
+}
+BENCHMARK(BM_PdfDamagedObjectTable)->Unit(benchmark::kMillisecond);
+
+// The folder's documents through the library's C++ interface alone, shared out over the
+// benchmark's threads: how its page text and its word boxes scale with threads. Its word boxes
+// convert every word's text with iconv, whose opening and closing take one lock of the C library
+// for the whole process; the reader does not use them.
 template <bool kWordBoxes>
 void BM_PopplerFolderThreads(benchmark::State& state) {
   const std::vector<std::string>& files = folder_paths();
-  tessalin::silence_pdf_library();
+  tessalin::start_pdf_library();
   std::size_t next = static_cast<std::size_t>(state.thread_index());
   for (auto _ : state) {
     const std::string bytes = tessalin::read_file_bytes(files[next % files.size()]);
@@ -201,6 +265,20 @@ void BM_PopplerFolderThreads(benchmark::State& state) {
 // Time (real) is the wall time per file of all threads together.
 BENCHMARK_TEMPLATE(BM_PopplerFolderThreads, false)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PopplerFolderThreads, true)->Threads(1)->Threads(8)->UseRealTime();
+
+// The same through the reader's own documents and page texts (word boxes of the text layout).
+void BM_PdfDocumentFolderThreads(benchmark::State& state) {
+  const std::vector<std::string>& files = folder_paths();
+  std::size_t next = static_cast<std::size_t>(state.thread_index());
+  for (auto _ : state) {
+    const tessalin::PdfDocument document(tessalin::read_file_bytes(files[next % files.size()]));
+    next += static_cast<std::size_t>(state.threads());
+    std::size_t amount = 0;
+    for (int i = 0; i < document.page_count(); ++i) amount += document.page_text(i).size();
+    benchmark::DoNotOptimize(amount);
+  }
+}
+BENCHMARK(BM_PdfDocumentFolderThreads)->Threads(1)->Threads(8)->UseRealTime();
 
 }  // namespace
 

@@ -10,7 +10,8 @@ packages=(
   tcl-dev tk-dev tcl8.6-doc tk8.6-doc
   libicu-dev libuchardet-dev
   libzip-dev libxml2-dev
-  libpoppler-cpp-dev
+  libpoppler-private-dev poppler-data
+  libpoppler-cpp-dev poppler-utils
   libgsf-1-dev
   libcairo2-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix googletest

@@ -1,7 +1,9 @@
 // Small PDF documents written in code for tests and benchmarks: pages of text lines placed at
-// given positions in the standard font Helvetica, nothing embedded.
+// given positions in the standard font Helvetica, or in a Japanese font of a named CMap; nothing
+// embedded.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +14,9 @@ namespace tessalin::testing {
 // the PDF itself). `text` is in the font's byte encoding (WinAnsi, so ASCII is itself); with
 // `ligature_font`, byte 0x80 is the glyph fi and 0x81 the glyph fl, which the font's Unicode map
 // gives as the ligature characters U+FB01 and U+FB02, and byte 0x82 a glyph of no known name that
-// the map leaves out.
+// the map leaves out. With `cmap`, the run is set in a Japanese font (character collection
+// Adobe-Japan1, no Unicode map of its own) whose encoding is the CMap of that name, and `text` is in
+// the bytes of that CMap (90ms-RKSJ-H: Shift-JIS).
 struct PdfRun {
   PdfRun() = default;
   PdfRun(double x_, double y_, std::string text_, double size_ = 12, bool ligature_font_ = false,
@@ -36,6 +40,7 @@ struct PdfRun {
   bool ligature_font = false;
   int rotation = 0;     // in quarter turns counter-clockwise (PDF text matrix); 1 reads bottom to top
   std::string drawing;  // content operators written as they stand, instead of the text when it is empty
+  std::string cmap;     // the CMap of a Japanese font to set the text in, or none
 };
 
 using PdfPage = std::vector<PdfRun>;
@@ -62,6 +67,21 @@ inline std::string make_pdf(const std::vector<PdfPage>& pages) {
       "1 beginbfrange <20> <7E> <0020> endbfrange\n"
       "endcmap CMapName currentdict /CMap defineresource pop end end\n";
   objects.push_back("<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "endstream");
+  // The Japanese fonts, one per CMap, follow the pages: font /J<n> is objects first_cjk + 2n, +2n+1.
+  std::vector<std::string> cmaps;
+  for (const PdfPage& page : pages) {
+    for (const PdfRun& run : page) {
+      if (!run.cmap.empty() && std::find(cmaps.begin(), cmaps.end(), run.cmap) == cmaps.end()) {
+        cmaps.push_back(run.cmap);
+      }
+    }
+  }
+  const int first_cjk = first_page + 2 * page_count;
+  std::string cjk_fonts;
+  for (std::size_t n = 0; n < cmaps.size(); ++n) {
+    cjk_fonts +=
+        " /J" + std::to_string(n) + " " + std::to_string(first_cjk + 2 * static_cast<int>(n)) + " 0 R";
+  }
   for (int i = 0; i < page_count; ++i) {
     std::string content;
     for (const PdfRun& run : pages[static_cast<std::size_t>(i)]) {
@@ -75,16 +95,28 @@ inline std::string make_pdf(const std::vector<PdfPage>& pages) {
         if (c == '(' || c == ')' || c == '\\') escaped += '\\';
         escaped += c;
       }
-      content += "BT /" + std::string(run.ligature_font ? "F2 " : "F1 ") + std::to_string(run.size) + " Tf " +
-                 kMatrix[((run.rotation % 4) + 4) % 4] + " " + std::to_string(run.x) + " " +
-                 std::to_string(run.y) + " Tm (" + escaped + ") Tj ET\n";
+      const std::size_t cjk = std::find(cmaps.begin(), cmaps.end(), run.cmap) - cmaps.begin();
+      const std::string font = !run.cmap.empty()   ? "J" + std::to_string(cjk) + " "
+                               : run.ligature_font ? "F2 "
+                                                   : "F1 ";
+      content += "BT /" + font + std::to_string(run.size) + " Tf " + kMatrix[((run.rotation % 4) + 4) % 4] +
+                 " " + std::to_string(run.x) + " " + std::to_string(run.y) + " Tm (" + escaped + ") Tj ET\n";
     }
     objects.push_back(
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-        "/F2 4 0 R >> >> /Contents " +
-        std::to_string(first_page + 2 * i + 1) + " 0 R >>");
+        "/F2 4 0 R" +
+        cjk_fonts + " >> >> /Contents " + std::to_string(first_page + 2 * i + 1) + " 0 R >>");
     objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
                       "endstream");
+  }
+  for (const std::string& name : cmaps) {
+    objects.push_back("<< /Type /Font /Subtype /Type0 /BaseFont /HeiseiMin-W3 /Encoding /" + name +
+                      " /DescendantFonts [" + std::to_string(objects.size() + 2) + " 0 R] >>");
+    objects.push_back(
+        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /HeiseiMin-W3 /CIDSystemInfo << /Registry (Adobe) "
+        "/Ordering (Japan1) /Supplement 2 >> /FontDescriptor << /Type /FontDescriptor /FontName "
+        "/HeiseiMin-W3 /Flags 4 /FontBBox [0 -120 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 "
+        "/CapHeight 700 /StemV 80 >> /DW 1000 >>");
   }
   std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
   std::vector<std::size_t> offsets;

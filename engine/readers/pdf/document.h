@@ -4,9 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace poppler {
-class document;
-}
+class PDFDoc;
 
 namespace tessalin {
 
@@ -15,7 +13,8 @@ namespace tessalin {
 class PdfDocument {
  public:
   // Opens `bytes` with the empty password. Throws std::runtime_error when they are no PDF (or one
-  // damaged beyond repair) or when the document needs a password to open.
+  // damaged beyond repair), when the document needs a password to open, or when the library cannot
+  // undo its encryption.
   explicit PdfDocument(std::string bytes);
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
@@ -24,16 +23,13 @@ class PdfDocument {
   // The number of pages in the page tree.
   int page_count() const;
   // The page text of page `index` (from 0): see lay_out_page_text. Parses that page's content
-  // only. Throws std::runtime_error when the page cannot be read.
+  // only. Throws std::runtime_error when the page cannot be read, or when the library lacks the
+  // data (a CMap, a language pack) to map the characters of one of its fonts to text.
   std::string page_text(int index) const;
 
  private:
   std::string bytes_;  // must outlive document_, which reads from it
-  std::unique_ptr<poppler::document> document_;
+  std::unique_ptr<PDFDoc> document_;
 };
-
-// Makes the PDF library keep its messages to itself. Idempotent and thread-safe; PdfDocument
-// calls it before it opens anything.
-void silence_pdf_library();
 
 }  // namespace tessalin

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <string_view>
 
+#include "engine/utf16.h"
 #include "engine/utf8.h"
 
 namespace tessalin {
@@ -150,25 +151,33 @@ std::string lay_out_page_text(std::vector<PdfWordBox> boxes) {
   return text;
 }
 
-void append_pdf_text(std::string& out, const unsigned short* text, std::size_t length) {
+void append_pdf_text(std::string& out, const unsigned int* text, std::size_t length) {
   static constexpr std::array<std::string_view, 7> kLigatures = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
-  for (std::size_t i = 0; i < length; ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    } else if (c >= 0xFB00 && c <= 0xFB06) {
+  auto append_code_point = [&out](char32_t c) {
+    if (c >= 0xFB00 && c <= 0xFB06) {
       out += kLigatures[c - 0xFB00];
-      continue;
-    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-      // The library passes a character code that the font maps to no Unicode text through as the
-      // code point of the same number; no text of a page is a control character.
-      out += "(cid:" + std::to_string(static_cast<unsigned>(c)) + ")";
-      continue;
+    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF)) {
+      append_utf8(out, 0xFFFD);
+    } else {
+      append_utf8(out, c);
     }
-    append_utf8(out, c);
+  };
+  auto is_surrogate = [](unsigned int unit) { return unit >= 0xD800 && unit <= 0xDFFF; };
+  std::u16string surrogates;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned int unit = text[i];
+    if (is_surrogate(unit)) {
+      // The library passes some characters beyond the first plane on as their UTF-16 halves.
+      std::size_t end = i + 1;
+      while (end < length && is_surrogate(text[end])) ++end;
+      surrogates.assign(text + i, text + end);
+      for_each_utf16_code_point(surrogates, append_code_point);
+      i = end - 1;
+    } else if (unit >= kPdfCodeMark) {
+      out += "(cid:" + std::to_string(unit - kPdfCodeMark) + ")";
+    } else {
+      append_code_point(unit);
+    }
   }
 }
 

@@ -26,10 +26,15 @@ struct PdfWordBox {
 // (non-finite ones count as 0).
 std::string lay_out_page_text(std::vector<PdfWordBox> boxes);
 
-// UTF-16 text of the PDF library as UTF-8, appended to `out`: the ligature characters U+FB00 to
-// U+FB06 written out as their letters, a control character (U+0000 to U+001F, U+007F to U+009F),
-// which is how the library passes on a character code without Unicode text, as "(cid:N)" with N
-// its number, and an unpaired surrogate as U+FFFD.
-void append_pdf_text(std::string& out, const unsigned short* text, std::size_t length);
+// How the word boxes carry a glyph that the document maps to no Unicode text: this value plus the
+// glyph's character code in its font, above every code point. Every value from it up is such a mark.
+constexpr unsigned int kPdfCodeMark = 0x110000;
+
+// The characters of a word as the PDF library gives them (code points, or kPdfCodeMark plus a
+// character code) appended to `out` as UTF-8: a character code as "(cid:N)" with N its number, the
+// ligature characters U+FB00 to U+FB06 written out as their letters, a surrogate pair as its code
+// point; a lone surrogate and a control character (U+0000 to U+001F, U+007F to U+009F, which no text
+// of a page holds) as U+FFFD.
+void append_pdf_text(std::string& out, const unsigned int* text, std::size_t length);
 
 }  // namespace tessalin

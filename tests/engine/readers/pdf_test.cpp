@@ -91,6 +91,11 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
   const PdfPage unmapped = {{72, 720, "x\x82y", 12, true}};
   const PdfPage wide = {{72, 720, "viel     Raum"}};
   const PdfPage upwards = {{72, 720, "Kopfzeile"}, {40, 300, "aufw\xE4rts gelesen", 12, false, 1}};
+  // Codes 1 and 31 are left out by the encoding of the plain font: glyphs without Unicode text.
+  const PdfPage uncoded = {{72, 720, "a\x01z \x1f"}};
+  PdfRun japanese_run{72, 700, "\x93\xfa\x96\x7b\x8c\xea \x83\x65\x83\x58\x83\x67"};
+  japanese_run.cmap = "90ms-RKSJ-H";
+  const PdfPage japanese = {{72, 720, "Hello ASCII"}, japanese_run};
   struct Case {
     const char* what;
     const PdfPage& page;
@@ -110,6 +115,11 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
       // The library passes the code of a glyph that has neither a Unicode map entry nor a known
       // name through as a control character.
       {"a character without Unicode text shows its code", unmapped, "x(cid:130)y", {"", "x(cid:130)y", ""}},
+      {"so does one that the encoding leaves out", uncoded, "a(cid:1)z", {"", "a(cid:1)z", " (cid:31)"}},
+      {"Japanese text through the library's CMap",
+       japanese,
+       "日本語",
+       {"hello ascii\n", "日本語", " テスト"}},
       {"runs of blanks become one", wide, "viel raum", {"", "viel raum", ""}},
       {"text read upwards keeps its words",
        upwards,
@@ -125,6 +135,19 @@ TEST_F(PdfReader, BuildsPageTextFromLinesAndWords) {
         << c.what;
     EXPECT_EQ(record_of(path), c.record) << c.what;
   }
+}
+
+TEST_F(PdfReader, FailsOnAPageWhoseTextIsLostForMissingFontData) {
+  // A CMap that the library does not have: it drops the font. The font is in the resources of
+  // every page, but only page 2 shows text in it.
+  PdfRun lost{72, 700, "\x93\xfa\x96\x7b"};
+  lost.cmap = "Fehlt-RKSJ-H";
+  const std::string path = dir_.write("ohne_cmap.pdf", make_pdf({lines({"Seite eins"}), {lost}}));
+  EXPECT_TRUE(same(search_string_in_file(path, "eins"), FileOutcome::hit(path)));
+  EXPECT_TRUE(same(search_string_in_file(path, "fehlt"),
+                   failure(path,
+                           "Seite 2: die Daten zum Lesen einer Schrift fehlen (Couldn't find 'Fehlt-RKSJ-H' "
+                           "CMap file for 'Adobe-Japan1' collection)")));
 }
 
 TEST_F(PdfReader, GivesPagesWithoutTextTheEmptyText) {
@@ -233,26 +256,52 @@ TEST_F(PdfReader, FailsOnPathsThatAreNoFileWithoutBlocking) {
   EXPECT_TRUE(same(search_string_in_file(pipe, "x"), failure(pipe, "keine reguläre Datei")));
 }
 
-TEST(PdfReaderConcurrency, EachSearchHearsOnlyItsOwnDocumentsMessages) {
-  // Documents whose encryption the library reports as unsupported, opened while plain ones are
-  // opened on other threads: the plain ones are read, the others fail.
+TEST(PdfReaderConcurrency, EachSearchHearsOnlyItsOwnDocumentsMessagesAndKeepsItsOwnText) {
+  // Documents whose encryption the library reports as unsupported, or whose text it drops for a
+  // missing CMap, read while plain and Japanese ones (through the library's shared CMaps) are read
+  // on other threads: each gives its own outcome and its own text.
   TempDir dir;
   const std::string plain = make_pdf({lines({"Geheimer Text"})});
-  const std::string plain_path = dir.write("offen.pdf", plain);
-  const std::string odd_path = dir.write("seltsam.pdf", with_encryption(plain, "Standard", 4, 4));
+  PdfRun japanese{72, 720, "\x93\xfa\x96\x7b\x8c\xea text"};
+  japanese.cmap = "90ms-RKSJ-H";
+  PdfRun lost = japanese;
+  lost.cmap = "Fehlt-RKSJ-H";
+  struct Document {
+    std::string path;
+    FileOutcome::Kind outcome;
+    HitRecord record;
+  } documents[] = {
+      {dir.write("offen.pdf", plain), FileOutcome::Kind::hit, {"geheimer ", "text", ""}},
+      {dir.write("seltsam.pdf", with_encryption(plain, "Standard", 4, 4)), FileOutcome::Kind::error_line, {}},
+      {dir.write("japanisch.pdf", make_pdf({{japanese}})), FileOutcome::Kind::hit, {"日本語 ", "text", ""}},
+      {dir.write("ohne_cmap.pdf", make_pdf({{lost}})), FileOutcome::Kind::error_line, {}},
+  };
+  {
+    std::lock_guard lock(results_lock);
+    resultdic.clear();
+  }
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 40; ++i) {
-        const bool odd = (i + t) % 2 == 0;
-        const FileOutcome outcome = search_string_in_file(odd ? odd_path : plain_path, "text");
-        if (odd ? !outcome.is_error_line() : !outcome.is_hit()) ++wrong;
+        const Document& document = documents[(i + t) % std::size(documents)];
+        if (search_string_in_file(document.path, "text").kind() != document.outcome) ++wrong;
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(wrong, 0);
+  std::lock_guard lock(results_lock);
+  for (const Document& document : documents) {
+    const HitRecord* record = resultdic.find(document.path);
+    if (document.outcome == FileOutcome::Kind::hit) {
+      ASSERT_NE(record, nullptr) << document.path;
+      EXPECT_EQ(*record, document.record);
+    } else {
+      EXPECT_EQ(record, nullptr) << document.path;
+    }
+  }
 }
 
 // The shared corpus against its reference texts. The reference groups another library's
@@ -261,17 +310,18 @@ const std::map<std::string, const char*> kDifferingFiles = {
     {"ShowText-ShadingPattern.pdf", "text past the page's edge is cut off by the library"},
     {"SimFang-variant.pdf", "word boxes of a font in a two-byte code are cut differently"},
     {"XiaoBiaoSong.pdf", "word boxes of a font in a two-byte code are cut differently"},
-    {"Test-plusminus.pdf", "a title of mixed heights; a symbol without Unicode text is left out"},
+    {"Test-plusminus.pdf", "a title of mixed heights"},
     {"Type3WordSpacing.pdf", "glyph boxes of a Type 3 font reach into the next lines"},
     {"ZapfDingbats.pdf", "dingbats come as their Unicode characters; text outside the page box is read"},
     {"arial_unicode_ab_cidfont.pdf", "the library gives U+FFFD where the reference has U+FFFF"},
-    {"arial_unicode_en_cidfont.pdf", "characters without Unicode text are left out, not written as (cid:N)"},
+    {"arial_unicode_en_cidfont.pdf", "the library maps codes that the reference writes as (cid:N)"},
     {"complex_ttf_font.pdf", "the library maps the glyphs to other characters"},
     {"font_ascent_descent.pdf", "the library maps codes that the reference writes as (cid:N)"},
     {"french_diacritics.pdf", "the library maps the accented letters that the reference writes as (cid:N)"},
     {"issue2017r.pdf", "the library maps codes that the reference writes as (cid:N)"},
-    {"standard_fonts.pdf", "codes below 32 give no text, where the reference writes (cid:N)"},
-    {"vertical.pdf", "vertical text without Unicode text is left out"},
+    {"standard_fonts.pdf",
+     "codes that the encoding leaves out give bullets, where the reference writes (cid:N)"},
+    {"vertical.pdf", "the library maps codes of vertical text that the reference writes as (cid:N)"},
     {"boundingBox_invalid.pdf", "a page with an empty crop box gives no text"},
     {"issue15893_reduced.pdf", "text outside the crop box gives no text"},
     {"chrome-text-selection-markedContent.pdf", "table rows at slightly different heights"},
@@ -281,6 +331,12 @@ const std::map<std::string, const char*> kDifferingFiles = {
     {"tracemonkey.pdf", "the reference runs words together where the file has no blanks"},
     {"tracemonkey_a11y.pdf", "the reference runs words together where the file has no blanks"},
     {"GHOSTSCRIPT-698804-1-fuzzed.pdf", "the library finds one empty page where the reference finds none"},
+};
+// References made again with the CJK data of the library installed: the shared ones were made
+// without it and lack the text in such fonts (regrouped from `pdftotext -bbox` words by the rule of
+// the shared references, 3 pt across lines).
+const std::map<std::string, std::vector<std::string>> kRemadeReferences = {
+    {"90ms_rksj_h_sample.pdf", {"Hello ASCII\n日本語テスト"}},
 };
 // Documents that need a password (or an encryption the library cannot undo) must fail.
 const std::set<std::string> kMustFail = {"issue3371.pdf",   "issue6010_1.pdf",      "issue21579.pdf",
@@ -315,7 +371,9 @@ TEST_F(PdfReader, ReadsTheSharedCorpusLikeItsReference) {
       EXPECT_TRUE(same(search_string_in_file(path, "example"), FileOutcome::hit(path)));
       continue;
     }
-    const auto& pages = reference.at("rule_shaped_pages");
+    const auto remade = kRemadeReferences.find(name);
+    const nlohmann::json pages = remade != kRemadeReferences.end() ? nlohmann::json(remade->second)
+                                                                   : reference.at("rule_shaped_pages");
     const PdfDocument pdf(read_file_bytes(path));
     if (kDifferingFiles.count(name)) {
       for (int i = 0; i < pdf.page_count(); ++i) pdf.page_text(i);

@@ -1,5 +1,5 @@
 // The page text of word boxes: lines by position, words by their left edges, joined boxes, text
-// directions, hostile coordinates, and the UTF-16 text with its ligatures.
+// directions, hostile coordinates, and the characters of a word with their codes and ligatures.
 #include "engine/readers/pdf/page_text.h"
 
 #include <gtest/gtest.h>
@@ -100,26 +100,29 @@ TEST(PdfPageText, AcceptsCoordinatesOfNoSenseWithoutFailing) {
   for (int i = 0; i < 200; ++i) EXPECT_NE(text.find("w" + std::to_string(i)), std::string::npos) << i;
 }
 
-TEST(PdfPageText, WritesLigaturesOutAndMendsBrokenUtf16) {
+TEST(PdfPageText, WritesCharacterCodesAndLigaturesOutAndMendsBrokenText) {
+  constexpr unsigned int kMark = kPdfCodeMark;
+  constexpr unsigned int kLead = 0xD834, kTrail = 0xDD1E;
   struct Case {
-    std::u16string utf16;
+    std::vector<unsigned int> units;
     std::string utf8;
   } cases[] = {
-      {u"\uFB00\uFB01\uFB02\uFB03\uFB04\uFB05\uFB06", "fffiflffifflstst"},
-      {u"\uFB01nden", "finden"},
-      {u"K\u00F6ln \u20AC", "Köln €"},
-      {u"\U0001D11E", "\xF0\x9D\x84\x9E"},
-      {std::u16string(1, u'\xD834') + u"x", "\xEF\xBF\xBDx"},
-      {u"x" + std::u16string(1, u'\xDD1E'), "x\xEF\xBF\xBD"},
-      {std::u16string(1, u'\xD834'), "\xEF\xBF\xBD"},
-      {u"", ""},
-      {std::u16string(1, u'\0') + u"\u0003\u001F \u007F\u0082\u009F\u00A0",
-       "(cid:0)(cid:3)(cid:31) (cid:127)(cid:130)(cid:159)\u00A0"},
+      {{0xFB00, 0xFB01, 0xFB02, 0xFB03, 0xFB04, 0xFB05, 0xFB06}, "fffiflffifflstst"},
+      {{0xFB01, 'n', 'd', 'e', 'n'}, "finden"},
+      {{'K', 0xF6, 'l', 'n', ' ', 0x20AC}, "Köln €"},
+      {{0x1D11E}, "\xF0\x9D\x84\x9E"},
+      {{kLead, kTrail, 'x'}, "\xF0\x9D\x84\x9Ex"},
+      {{kLead, 'x'}, "\xEF\xBF\xBDx"},
+      {{'x', kTrail}, "x\xEF\xBF\xBD"},
+      {{kTrail, kLead}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {{}, ""},
+      {{kMark, 'x', kMark + 3, kMark + 130, kMark + 0xFFFF, kMark + 0x10000000},
+       "(cid:0)x(cid:3)(cid:130)(cid:65535)(cid:268435456)"},
+      {{0, 0x1F, ' ', 0x7F, 0x9F, 0xA0}, "\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\u00A0"},
   };
   for (const Case& c : cases) {
     std::string out = "<";
-    std::vector<unsigned short> units(c.utf16.begin(), c.utf16.end());
-    append_pdf_text(out, units.data(), units.size());
+    append_pdf_text(out, c.units.data(), c.units.size());
     EXPECT_EQ(out, "<" + c.utf8);
   }
 }
