@@ -169,6 +169,25 @@ TEST(OoxmlZip, ThePackageBudgetCountsEveryMemberTogether) {
   }
 }
 
+// A member that states a small size but inflates to more is stopped by the bytes that arrive.
+TEST(OoxmlZip, AMemberWhoseStatedSizeLiesIsStoppedWhileItInflates) {
+  std::string bytes = write_package({{"a.xml", std::string(20000, 'a')}});
+  // The stated size: at 22 in the local header and at 24 in the central directory entry.
+  const auto state_size = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((100 >> (8 * i)) & 0xFF);
+  };
+  ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+  state_size(22);
+  const std::size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  state_size(central + 24);
+  ZipArchive archive(bytes, 1000);
+  EXPECT_EQ(failure_of([&] {
+              read_member(archive, "a.xml");
+            }).rfind("Das Paket entpackt zu mehr als 1000 Bytes", 0),
+            0u);
+}
+
 TEST(OoxmlZip, TheBudgetIsTheFloorOrAHundredTimesThePackage) {
   EXPECT_EQ(inflate_budget(0), kInflateFloor);
   EXPECT_EQ(inflate_budget(kInflateFloor / kInflateRatio), kInflateFloor);
