@@ -26,8 +26,12 @@ class FileChunks {
   // Goes back to the start of the file. Throws std::runtime_error.
   void rewind();
 
+  // The file's size when it was opened: a hint only, as the file may grow or shrink meanwhile.
+  std::uint64_t size_hint() const { return size_hint_; }
+
  private:
   std::intptr_t handle_;
+  std::uint64_t size_hint_ = 0;
 };
 
 }  // namespace tessalin

@@ -40,6 +40,7 @@ FileChunks::FileChunks(const std::string& file_path) {
     ::close(fd);
     refuse_unless_regular(st);
   }
+  size_hint_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 FileChunks::~FileChunks() { ::close(static_cast<int>(handle_)); }

@@ -9,41 +9,13 @@
 #include <string>
 
 #include "engine/file_chunks.h"
+#include "engine/platform/windows_text.h"
 
 namespace tessalin {
 namespace {
 
-std::wstring wide_path(const std::string& path) {
-  if (path.empty()) return std::wstring();
-  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
-                                      static_cast<int>(path.size()), nullptr, 0);
-  if (n <= 0) throw std::runtime_error("ungültiger Dateiname");
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                        wide.data(), n);
-  return wide;
-}
-
-// The system's own text for `error`, in UTF-8, without its closing line break.
-[[noreturn]] void fail(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD n = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message;
-  if (n > 0 && text) {
-    const int len =
-        ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    if (len > 0) {
-      message.resize(static_cast<std::size_t>(len));
-      ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), message.data(), len, nullptr, nullptr);
-    }
-  }
-  if (text) ::LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  throw std::runtime_error(message);
+[[noreturn]] void fail(DWORD code) {
+  throw std::runtime_error(windows_category().message(static_cast<int>(code)));
 }
 
 HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -51,7 +23,8 @@ HANDLE as_handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle)
 }  // namespace
 
 FileChunks::FileChunks(const std::string& file_path) {
-  const std::wstring path = wide_path(file_path);
+  // The program's WTF-8 name as the system's UTF-16 one, with "\\?\" where it is too long.
+  const std::wstring path = system_path(file_path);
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) fail(::GetLastError());
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw std::runtime_error(std::strerror(EISDIR));
@@ -60,10 +33,14 @@ FileChunks::FileChunks(const std::string& file_path) {
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) fail(::GetLastError());
   handle_ = reinterpret_cast<std::intptr_t>(file);
+  // A pipe, console or device named like a document is not read: it may never end.
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
     throw std::runtime_error("keine reguläre Datei");
   }
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(file, &size) && size.QuadPart > 0)
+    size_hint_ = static_cast<std::uint64_t>(size.QuadPart);
 }
 
 FileChunks::~FileChunks() { ::CloseHandle(as_handle(handle_)); }
