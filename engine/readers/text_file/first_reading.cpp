@@ -19,10 +19,11 @@ std::string probers_verdict(FileChunks& file, std::size_t piece) {
   std::string buffer;
   std::size_t held = 0;
   std::size_t capacity = piece;
+  const std::size_t reach = std::max(kFirstPieceReach, piece);
   bool end = false;
   bool awake = false;
+  std::size_t wake_at = 0;  // where the probers wake in the piece being gathered (0 once awake)
   while (!end || held > 0) {
-    std::size_t wake_at = 0;
     while (!end && held < capacity) {
       buffer.resize(capacity);
       const std::size_t before = held;
@@ -34,21 +35,29 @@ std::string probers_verdict(FileChunks& file, std::size_t piece) {
         if (at < fresh.size()) {
           awake = true;
           wake_at = before + at;
-        } else if (!end && capacity < kFirstPieceReach) {
-          capacity = std::min(capacity + piece, std::max(kFirstPieceReach, piece));
+        } else if (!end && capacity < reach) {
+          capacity = std::min(capacity + piece, reach);
         }
       }
     }
     std::size_t cut = held;
     if (!end) {
-      // From the later half on, so that each piece takes most of what is held.
-      const std::size_t found = CharsetStatistics::cut_for_probers(std::string_view(buffer.data(), held),
-                                                                   std::max(held / 2, wake_at));
+      // A piece is cut only where the probers' own filtering restarts, from the later half on so that
+      // each piece takes most of what is held, else anywhere after the waking byte. Where there is no
+      // such place yet, the piece grows, up to the reach; only past it is a word cut.
+      const std::string_view held_bytes(buffer.data(), held);
+      std::size_t found = CharsetStatistics::cut_for_probers(held_bytes, std::max(held / 2, wake_at));
+      if (found == 0) found = CharsetStatistics::cut_for_probers(held_bytes, wake_at);
+      if (found == 0 && capacity < reach + piece) {
+        capacity += piece;
+        continue;
+      }
       if (found > 0) cut = found;
     }
     statistics.feed(std::string_view(buffer.data(), cut));
     std::memmove(buffer.data(), buffer.data() + cut, held - cut);
     held -= cut;
+    wake_at = 0;
   }
   return statistics.finish();
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <string>
 
 #include "bench/german_text.h"
 #include "engine/encoding.h"
@@ -46,6 +48,31 @@ TEST(FirstReading, BenchmarkTextsInPiecesNameWhatAllBytesName) {
         std::pair{"late.txt", ascii_start + legacy.substr(0, 20000)},
         std::pair{"tagged.html", "<p title=\"" + legacy.substr(0, 30000) + "\">"}}) {
     expect_same_in_pieces(dir.write(name, bytes));
+  }
+}
+
+// Short legacy texts whose only places to cut lie before the first byte the probers wake on, or
+// in the first half of what is held: a piece must then grow rather than cut a word in two, which
+// the probers would read as two words (found as differently named encodings before).
+TEST(FirstReading, PiecesNeverCutAWordThatTheProbersSee) {
+  const testing::TempDir dir;
+  const char* const parts[] = {"a",        "e",        "n",    "B",    " ",        " ",
+                               "\r\n",     "<p>",      "</b>", ".",    "\xE4",     "\xFC",
+                               "\xF6",     "\xDF",     "\x80", "\x93", "\xE1\xF2", "\xCF\xF0",
+                               "\x82\xA0", "\x88\xEA", "\xA0", "~{",   "Der ",     "und "};
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(parts) - 1);
+  std::uniform_int_distribution<int> length(0, 400);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    for (int n = length(rng); n > 0; --n) bytes += parts[pick(rng)];
+    const std::string path = dir.write("legacy.txt", bytes);
+    const std::string whole = detect_encoding(bytes);
+    for (std::size_t size = 16; size <= 90; size += 1 + round % 3) {
+      FileChunks file(path);
+      ASSERT_EQ(detect_file_encoding(file, TextChunking{size}), whole)
+          << "round " << round << ", pieces of " << size;
+    }
   }
 }
 
